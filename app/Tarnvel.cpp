@@ -1,0 +1,11 @@
+#include "Tarnvel.h"
+
+#include "Application.h"
+#include "Vorns.h"
+
+int Tarnvel(TApplication& application) {
+    application.SetTitle("Tarnvel");
+    application.CreateForm(Form1);
+    application.Run();
+    return 0;
+}

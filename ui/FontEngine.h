@@ -1,0 +1,29 @@
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+#include <vector>
+
+// The two faces the class library draws with.
+enum class TFontFace : std::uint8_t {
+    System, // the desktop's system font, character height 13 pixels
+    Arial,  // Arial, character height 11 pixels
+};
+
+// Coverage of one rendered line of text: 0 transparent to 255 opaque, row after row.
+struct TTextMask {
+    int Width = 0;
+    int Height = 0;
+    std::vector<std::uint8_t> Alpha;
+};
+
+// Turns UTF-8 text into coverage masks. Characters the font lacks are drawn as its
+// placeholder; invalid UTF-8 never reaches it (captions are checked where they are set).
+class TFontEngine {
+public:
+    virtual ~TFontEngine() = default;
+    virtual int LineHeight(TFontFace face) = 0;
+    virtual int TextWidth(TFontFace face, std::string_view utf8) = 0;
+    // The mask is LineHeight(face) rows tall and TextWidth(face, utf8) columns wide.
+    virtual const TTextMask& Render(TFontFace face, std::string_view utf8) = 0;
+};

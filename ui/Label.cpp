@@ -1,0 +1,34 @@
+#include "Label.h"
+
+#include "Form.h"
+
+TLabel::TLabel(TForm& owner) : TControl(owner) {
+    AdjustSize();
+}
+
+void TLabel::SetCaption(const TShortString& caption) {
+    if (caption == FCaption)
+        return;
+    FCaption = caption;
+    Invalidate();
+    AdjustSize();
+    Invalidate();
+}
+
+void TLabel::SetFont(TFontFace face, TColor color) {
+    FFace = face;
+    FFontColor = color;
+    AdjustSize();
+    Invalidate();
+}
+
+void TLabel::AdjustSize() {
+    TFontEngine& fonts = Owner().Fonts();
+    int width = FCaption.Empty() ? Width() : fonts.TextWidth(FFace, FCaption.Str());
+    SetBounds(Left(), Top(), std::int16_t(width), std::int16_t(fonts.LineHeight(FFace)));
+}
+
+void TLabel::Paint(TCanvas& canvas) {
+    canvas.FillRect(BoundsRect(), Owner().Color());
+    canvas.TextOut(Left(), Top(), FFace, FCaption.Str(), FFontColor, BoundsRect());
+}

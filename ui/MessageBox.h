@@ -1,0 +1,12 @@
+#pragma once
+
+#include "Dialog.h"
+
+// The message box: text and one OK button, which is both the default and the cancel button.
+class TMessageBox : public TDialog {
+public:
+    TMessageBox(const std::string& text, const std::string& caption);
+    // Shows the box modally, titled with the caption or, when it is empty, the executable's
+    // file name, and waits until it is closed.
+    static void Show(const std::string& text, const std::string& caption = "");
+};

@@ -1,0 +1,21 @@
+#pragma once
+
+#include "FontEngine.h"
+
+#include <map>
+#include <string>
+#include <utility>
+
+// A font of solid blocks, one fixed-width cell per character: for tests whose layout must not
+// depend on the real glyphs, and for benchmarks that leave text rendering out.
+class TBlockFontEngine : public TFontEngine {
+public:
+    static constexpr int CellWidth = 7;
+
+    int LineHeight(TFontFace face) override { return face == TFontFace::System ? 16 : 13; }
+    int TextWidth(TFontFace face, std::string_view utf8) override;
+    const TTextMask& Render(TFontFace face, std::string_view utf8) override;
+
+private:
+    std::map<std::pair<TFontFace, std::string>, TTextMask> FCache;
+};

@@ -1,0 +1,266 @@
+#include "HeadlessDesktop.h"
+
+#include <algorithm>
+#include <stdexcept>
+
+namespace {
+
+const char* RoleName(TWindowRole role) {
+    switch (role) {
+    case TWindowRole::Main:
+        return "main window";
+    case TWindowRole::MessageBox:
+        return "message box";
+    case TWindowRole::QuestionBox:
+        return "question box";
+    case TWindowRole::InputBox:
+        return "input box";
+    }
+    return "window";
+}
+
+TEvent KeyEvent(TEventKind kind, TKey key, TShiftState shift = 0, bool repeat = false) {
+    TEvent event;
+    event.Kind = kind;
+    event.Key = key;
+    event.Shift = shift;
+    event.Repeat = repeat;
+    return event;
+}
+
+TBoxAnswer Keyed(TWindowRole role, TKey key, std::optional<std::string> text) {
+    TBoxAnswer answer;
+    answer.Role = role;
+    answer.Text = std::move(text);
+    answer.Input = {KeyEvent(TEventKind::KeyDown, key), KeyEvent(TEventKind::KeyUp, key)};
+    return answer;
+}
+
+} // namespace
+
+THeadlessDesktop::THeadlessDesktop(TSize screen) : FScreen(screen) {}
+
+TWindowId THeadlessDesktop::CreateWindow(const TWindowSpec& spec) {
+    TWindowId id = FNextWindow++;
+    TWindow& window = FWindows[id];
+    window.Spec = spec;
+    window.Frame = TBitmap(spec.ClientSize.Width, spec.ClientSize.Height, 0);
+    if (spec.Role == TWindowRole::Main && FMainWindow == 0)
+        FMainWindow = id;
+    return id;
+}
+
+void THeadlessDesktop::SetCaption(TWindowId window, const std::string& caption) {
+    FWindows.at(window).Spec.Caption = caption;
+}
+
+void THeadlessDesktop::SetIcon(TWindowId window, const TBitmap&) {
+    FWindows.at(window).HasIcon = true;
+}
+
+void THeadlessDesktop::ShowWindow(TWindowId id, int left, int top) {
+    TWindow& window = FWindows.at(id);
+    if (left >= 0 && top >= 0) {
+        window.Left = left;
+        window.Top = top;
+    }
+    if (window.Visible)
+        return;
+    window.Visible = true;
+    if (window.Spec.Role != TWindowRole::Main) {
+        FShownBoxes.push_back(id);
+        FBoxes.push_back({window.Spec.Role, window.Spec.Caption, window.Spec.Text, FNow});
+        Answer(id, window);
+    }
+}
+
+void THeadlessDesktop::Answer(TWindowId id, const TWindow& box) {
+    std::string what = std::string(RoleName(box.Spec.Role)) + " \"" + box.Spec.Text + "\"";
+    if (FAnswers.empty()) {
+        // An unscripted box is closed, so that the run goes on and the test can report it.
+        FFailures.push_back("unexpected " + what);
+        TEvent close;
+        close.Kind = TEventKind::Close;
+        close.Window = id;
+        Post(close);
+        return;
+    }
+    TBoxAnswer answer = std::move(FAnswers.front());
+    FAnswers.erase(FAnswers.begin());
+    if (answer.Role != box.Spec.Role)
+        FFailures.push_back(std::string("expected a ") + RoleName(answer.Role) + ", got " + what);
+    if (answer.Caption && *answer.Caption != box.Spec.Caption)
+        FFailures.push_back("caption \"" + box.Spec.Caption + "\" of " + what + ", expected \"" +
+                            *answer.Caption + "\"");
+    if (answer.Text && *answer.Text != box.Spec.Text)
+        FFailures.push_back("text of " + what + ", expected \"" + *answer.Text + "\"");
+    for (TEvent event : answer.Input) {
+        event.Window = id;
+        Post(std::move(event), FNow + answer.DelayMs);
+    }
+}
+
+void THeadlessDesktop::HideWindow(TWindowId id) {
+    FWindows.at(id).Visible = false;
+    std::erase(FShownBoxes, id);
+}
+
+void THeadlessDesktop::DestroyWindow(TWindowId id) {
+    std::erase(FShownBoxes, id);
+    FWindows.erase(id);
+    if (FTextInputWindow == id)
+        FTextInputWindow = 0;
+    // Input still queued for a destroyed box goes nowhere, as on a real desktop.
+    std::erase_if(FQueue, [id](const TScheduled& s) { return s.Event.Window == id; });
+}
+
+void THeadlessDesktop::Present(TWindowId id, const TBitmap& frame,
+                               const std::vector<TRect>& changed) {
+    TWindow& window = FWindows.at(id);
+    if (window.Frame.Size() != frame.Size())
+        window.Frame = TBitmap(frame.Width(), frame.Height(), 0);
+    for (const TRect& rect : changed)
+        window.Frame.CopyRect(frame, rect);
+    ++window.Presents;
+}
+
+void THeadlessDesktop::HoldFrame() {
+    FNow += FFrameHoldMs;
+    CheckTimeLimit();
+}
+
+void THeadlessDesktop::CheckTimeLimit() const {
+    if (FNow > FTimeLimit)
+        throw THeadlessStall{"virtual time limit of " + std::to_string(FTimeLimit) + " ms passed"};
+}
+
+TWindowId THeadlessDesktop::KeyboardWindow() const {
+    for (auto it = FShownBoxes.rbegin(); it != FShownBoxes.rend(); ++it)
+        if (IsVisible(*it))
+            return *it;
+    return FMainWindow;
+}
+
+bool THeadlessDesktop::WaitEvent(TEvent& event, int timeoutMs) {
+    std::int64_t deadline = timeoutMs < 0 ? -1 : FNow + timeoutMs;
+    if (FQueue.empty() || FQueue.front().At > FNow) {
+        if (timeoutMs == 0)
+            return false;
+        if (FQueue.empty() && timeoutMs < 0)
+            throw THeadlessStall{"the program waits for input and none is scripted"};
+        std::int64_t next = FQueue.empty() ? deadline : FQueue.front().At;
+        if (deadline >= 0)
+            next = std::min(next, deadline);
+        FNow = std::max(FNow, next);
+        CheckTimeLimit();
+        if (FQueue.empty() || FQueue.front().At > FNow)
+            return false;
+    }
+    event = std::move(FQueue.front().Event);
+    FQueue.erase(FQueue.begin());
+    if (event.Window == 0)
+        event.Window = KeyboardWindow();
+    return true;
+}
+
+void THeadlessDesktop::Post(TEvent event, std::int64_t at) {
+    if (at < 0)
+        at = FNow;
+    TScheduled scheduled{at, FNextOrder++, std::move(event)};
+    auto it = std::upper_bound(FQueue.begin(), FQueue.end(), scheduled,
+                               [](const TScheduled& a, const TScheduled& b) {
+                                   return a.At != b.At ? a.At < b.At : a.Order < b.Order;
+                               });
+    FQueue.insert(it, std::move(scheduled));
+}
+
+void THeadlessDesktop::PostKeyDown(TKey key, std::int64_t at, TShiftState shift, bool repeat) {
+    Post(KeyEvent(TEventKind::KeyDown, key, shift, repeat), at);
+}
+
+void THeadlessDesktop::PostKeyUp(TKey key, std::int64_t at, TShiftState shift) {
+    Post(KeyEvent(TEventKind::KeyUp, key, shift), at);
+}
+
+void THeadlessDesktop::PostKey(TKey key, std::int64_t at, TShiftState shift) {
+    PostKeyDown(key, at, shift);
+    PostKeyUp(key, at, shift);
+}
+
+void THeadlessDesktop::PostText(const std::string& utf8, std::int64_t at) {
+    TEvent event;
+    event.Kind = TEventKind::TextInput;
+    event.Text = utf8;
+    Post(std::move(event), at);
+}
+
+void THeadlessDesktop::PostClose(TWindowId window, std::int64_t at) {
+    TEvent event;
+    event.Kind = TEventKind::Close;
+    event.Window = window;
+    Post(std::move(event), at);
+}
+
+TBoxAnswer THeadlessDesktop::Ok(std::optional<std::string> text) {
+    return Keyed(TWindowRole::MessageBox, VK_RETURN, std::move(text));
+}
+
+TBoxAnswer THeadlessDesktop::Yes(std::optional<std::string> text) {
+    return Keyed(TWindowRole::QuestionBox, VK_Y, std::move(text));
+}
+
+TBoxAnswer THeadlessDesktop::No(std::optional<std::string> text) {
+    return Keyed(TWindowRole::QuestionBox, VK_N, std::move(text));
+}
+
+TBoxAnswer THeadlessDesktop::Escape(TWindowRole role, std::optional<std::string> text) {
+    return Keyed(role, VK_ESCAPE, std::move(text));
+}
+
+TBoxAnswer THeadlessDesktop::CloseBox(TWindowRole role, std::optional<std::string> text) {
+    TBoxAnswer answer;
+    answer.Role = role;
+    answer.Text = std::move(text);
+    TEvent close;
+    close.Kind = TEventKind::Close;
+    answer.Input = {close};
+    return answer;
+}
+
+TBoxAnswer THeadlessDesktop::Type(const std::string& utf8) {
+    TBoxAnswer answer = Keyed(TWindowRole::InputBox, VK_RETURN, std::nullopt);
+    TEvent text;
+    text.Kind = TEventKind::TextInput;
+    text.Text = utf8;
+    if (!utf8.empty())
+        answer.Input.insert(answer.Input.begin(), text);
+    else {
+        // Clearing the selected default leaves the field empty.
+        answer.Input.insert(answer.Input.begin(), KeyEvent(TEventKind::KeyDown, VK_DELETE));
+    }
+    return answer;
+}
+
+bool THeadlessDesktop::IsVisible(TWindowId window) const {
+    auto it = FWindows.find(window);
+    return it != FWindows.end() && it->second.Visible;
+}
+
+const TBitmap& THeadlessDesktop::Frame(TWindowId window) const {
+    return FWindows.at(window).Frame;
+}
+
+int THeadlessDesktop::PresentCount(TWindowId window) const {
+    auto it = FWindows.find(window);
+    return it == FWindows.end() ? 0 : it->second.Presents;
+}
+
+std::string THeadlessDesktop::Caption(TWindowId window) const {
+    return FWindows.at(window).Spec.Caption;
+}
+
+TRect THeadlessDesktop::OuterRect(TWindowId window) const {
+    const TWindow& w = FWindows.at(window);
+    return {w.Left, w.Top, w.Spec.ClientSize.Width + FFrame.Left + FFrame.Right,
+            w.Spec.ClientSize.Height + FFrame.Top + FFrame.Bottom};
+}

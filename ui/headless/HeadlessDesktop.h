@@ -1,0 +1,136 @@
+#pragma once
+
+#include "Desktop.h"
+
+#include <cstdint>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+// Thrown when a scripted run can never go on (it waits for ever with nothing scheduled) or
+// runs past its virtual time limit. It deliberately does not derive from std::exception, so
+// that no event loop reports it in a box: it ends the test that caused it.
+struct THeadlessStall {
+    std::string Reason;
+};
+
+// How a scripted box is answered: the input it gets once it is shown.
+struct TBoxAnswer {
+    TWindowRole Role = TWindowRole::MessageBox;
+    std::optional<std::string> Caption; // checked when set
+    std::optional<std::string> Text;    // checked when set
+    std::vector<TEvent> Input;          // sent to the box; Window is filled in
+    int DelayMs = 0;                    // virtual time between the show and the input
+};
+
+struct TShownBox {
+    TWindowRole Role;
+    std::string Caption;
+    std::string Text;
+    std::int64_t ShownAt;
+};
+
+// The virtual back end: a virtual clock, scripted input, scripted answers to the boxes, and
+// frames kept as pixel buffers. Nothing waits in real time; a whole game runs in
+// milliseconds.
+class THeadlessDesktop : public TDesktop {
+public:
+    explicit THeadlessDesktop(TSize screen = {1024, 768});
+
+    // The seam.
+    TWindowId CreateWindow(const TWindowSpec& spec) override;
+    void SetCaption(TWindowId window, const std::string& caption) override;
+    void SetIcon(TWindowId window, const TBitmap& icon) override;
+    void ShowWindow(TWindowId window, int left, int top) override;
+    void HideWindow(TWindowId window) override;
+    void DestroyWindow(TWindowId window) override;
+    TSize ScreenSize() override { return FScreen; }
+    TFrameExtents FrameExtents(TWindowId) override { return FFrame; }
+    void Present(TWindowId window, const TBitmap& frame,
+                 const std::vector<TRect>& changed) override;
+    bool WaitEvent(TEvent& event, int timeoutMs) override;
+    std::int64_t NowMs() override { return FNow; }
+    std::int64_t TimeOfDayMs() override { return (FTimeOfDay + FNow) % 86400000; }
+    void HoldFrame() override;
+    void StartTextInput(TWindowId window) override { FTextInputWindow = window; }
+    void StopTextInput() override { FTextInputWindow = 0; }
+    std::string ClipboardText() override { return FClipboard; }
+    void SetClipboardText(const std::string& text) override { FClipboard = text; }
+
+    // The clock.
+    void SetTimeOfDay(std::int64_t msSinceMidnight) { FTimeOfDay = msSinceMidnight; }
+    void SetFrameHoldMs(int ms) { FFrameHoldMs = ms; }
+    void SetTimeLimit(std::int64_t ms) { FTimeLimit = ms; }
+    void SetFrameExtents(TFrameExtents frame) { FFrame = frame; }
+
+    // Scripted input, at a virtual time (now when at < 0). A window of 0 means the window
+    // that has the keyboard: the newest shown box, else the main window.
+    void Post(TEvent event, std::int64_t at = -1);
+    void PostKeyDown(TKey key, std::int64_t at = -1, TShiftState shift = 0, bool repeat = false);
+    void PostKeyUp(TKey key, std::int64_t at = -1, TShiftState shift = 0);
+    void PostKey(TKey key, std::int64_t at = -1, TShiftState shift = 0); // press and release
+    void PostText(const std::string& utf8, std::int64_t at = -1);
+    void PostClose(TWindowId window, std::int64_t at = -1);
+    std::size_t PendingInput() const { return FQueue.size(); }
+
+    // Scripted answers, taken in order by the boxes as they are shown.
+    void ExpectBox(TBoxAnswer answer) { FAnswers.push_back(std::move(answer)); }
+    static TBoxAnswer Ok(std::optional<std::string> text = std::nullopt);
+    static TBoxAnswer Yes(std::optional<std::string> text = std::nullopt);
+    static TBoxAnswer No(std::optional<std::string> text = std::nullopt);
+    static TBoxAnswer Escape(TWindowRole role, std::optional<std::string> text = std::nullopt);
+    static TBoxAnswer CloseBox(TWindowRole role, std::optional<std::string> text = std::nullopt);
+    // Types the text into an input box (replacing the selected default) and presses Enter.
+    static TBoxAnswer Type(const std::string& utf8);
+    std::size_t AnswersLeft() const { return FAnswers.size(); }
+    const std::vector<TShownBox>& Boxes() const { return FBoxes; }
+    // Everything that did not go as scripted: unexpected boxes, mismatched texts.
+    const std::vector<std::string>& Failures() const { return FFailures; }
+
+    // The windows.
+    TWindowId MainWindow() const { return FMainWindow; }
+    bool Exists(TWindowId window) const { return FWindows.count(window) > 0; }
+    bool IsVisible(TWindowId window) const;
+    const TBitmap& Frame(TWindowId window) const;
+    int PresentCount(TWindowId window) const;
+    std::string Caption(TWindowId window) const;
+    TRect OuterRect(TWindowId window) const;
+    TWindowId TextInputWindow() const { return FTextInputWindow; }
+    TWindowId KeyboardWindow() const;
+
+private:
+    struct TWindow {
+        TWindowSpec Spec;
+        bool Visible = false;
+        int Left = 0, Top = 0;
+        TBitmap Frame;
+        int Presents = 0;
+        bool HasIcon = false;
+    };
+    struct TScheduled {
+        std::int64_t At;
+        std::uint64_t Order;
+        TEvent Event;
+    };
+    void Answer(TWindowId window, const TWindow& box);
+    void CheckTimeLimit() const;
+
+    TSize FScreen;
+    TFrameExtents FFrame{0, 0, 0, 0};
+    std::int64_t FNow = 0;
+    std::int64_t FTimeOfDay = 12 * 3600 * 1000;
+    std::int64_t FTimeLimit = 24LL * 3600 * 1000;
+    int FFrameHoldMs = 16;
+    std::map<TWindowId, TWindow> FWindows;
+    TWindowId FNextWindow = 1;
+    TWindowId FMainWindow = 0;
+    std::vector<TWindowId> FShownBoxes;
+    std::vector<TScheduled> FQueue; // kept sorted by (At, Order)
+    std::uint64_t FNextOrder = 0;
+    std::vector<TBoxAnswer> FAnswers;
+    std::vector<TShownBox> FBoxes;
+    std::vector<std::string> FFailures;
+    TWindowId FTextInputWindow = 0;
+    std::string FClipboard;
+};
