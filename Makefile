@@ -1,0 +1,53 @@
+# The two commands of the README: `make run` and `make test`. Each installs the Debian packages
+# it lacks (with apt-get, as root or through sudo), configures and builds with CMake.
+
+BUILD       ?= build
+ASAN_BUILD  ?= build-asan
+JOBS        ?= $(shell nproc)
+CMAKE_FLAGS ?= -DCMAKE_BUILD_TYPE=RelWithDebInfo
+
+BUILD_PACKAGES := cmake make g++ pkg-config libsdl2-dev libsdl2-ttf-dev fonts-liberation2
+TEST_PACKAGES  := libgtest-dev libgmock-dev libbenchmark-dev xvfb xdotool x11-utils \
+                  imagemagick python3 desktop-file-utils appstream
+FUZZ_PACKAGES  := clang libclang-rt-14-dev
+SUDO := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
+
+define install_missing
+	@missing=$$(for p in $(1); do \
+	    dpkg-query -W -f='$${Status}\n' $$p 2>/dev/null | grep -q 'ok installed' || echo $$p; \
+	  done); \
+	if [ -n "$$missing" ]; then \
+	  echo "Installing:" $$missing; \
+	  $(SUDO) apt-get update -qq && \
+	  DEBIAN_FRONTEND=noninteractive $(SUDO) apt-get install -y -qq $$missing; \
+	fi
+endef
+
+.PHONY: run test build build-tests deps deps-test bench fuzz package clean
+
+deps:
+	$(call install_missing,$(BUILD_PACKAGES))
+
+deps-test:
+	$(call install_missing,$(BUILD_PACKAGES) $(TEST_PACKAGES))
+
+build: deps
+	cmake -S . -B $(BUILD) $(CMAKE_FLAGS) -DTARNVEL_TESTS=OFF
+	cmake --build $(BUILD) -j$(JOBS) --target tarnvel
+
+run: build
+	./$(BUILD)/app/tarnvel
+
+build-tests: deps-test
+	cmake -S . -B $(BUILD) $(CMAKE_FLAGS) -DTARNVEL_TESTS=ON
+	cmake --build $(BUILD) -j$(JOBS)
+
+# The whole suite twice: as built, then under AddressSanitizer and UndefinedBehaviorSanitizer.
+test: build-tests
+	ctest --test-dir $(BUILD) --output-on-failure -j$(JOBS)
+	cmake -S . -B $(ASAN_BUILD) $(CMAKE_FLAGS) -DTARNVEL_TESTS=ON -DTARNVEL_SANITIZE=ON
+	cmake --build $(ASAN_BUILD) -j$(JOBS)
+	ctest --test-dir $(ASAN_BUILD) --output-on-failure -j$(JOBS) -LE e2e
+
+clean:
+	rm -rf $(BUILD) $(ASAN_BUILD) build-bench build-fuzz

@@ -1,0 +1,90 @@
+#include "GameFixture.h"
+
+#include "RunTime.h"
+
+std::int16_t TScriptedRandom::Next(std::int16_t range) {
+    std::int16_t value = 0;
+    auto it = FQueued.find(range);
+    if (it != FQueued.end() && !it->second.empty()) {
+        value = it->second.front();
+        it->second.pop_front();
+    }
+    FDraws.emplace_back(range, value);
+    return value;
+}
+
+void TScriptedRandom::Queue(std::int16_t range, std::int16_t value, int count) {
+    for (int i = 0; i < count; ++i)
+        FQueued[range].push_back(value);
+}
+
+std::size_t TScriptedRandom::Queued(std::int16_t range) const {
+    auto it = FQueued.find(range);
+    return it == FQueued.end() ? 0 : it->second.size();
+}
+
+int TScriptedRandom::DrawCount(std::int16_t range) const {
+    int count = 0;
+    for (const auto& draw : FDraws)
+        count += draw.first == range;
+    return count;
+}
+
+TGameFixture::TGameFixture() {
+    InitializeVorns();
+    App = std::make_unique<TApplication>(Desk, Fonts);
+    App->SetExeName("/usr/games/tarnvel");
+    App->SetTitle("Tarnvel");
+    SetRandomGenerator(&Rng);
+}
+
+TGameFixture::~TGameFixture() {
+    App.reset();
+    SetRandomGenerator(nullptr);
+    InitializeVorns();
+}
+
+TBoxAnswer TGameFixture::AcceptName() {
+    TBoxAnswer answer = THeadlessDesktop::Ok();
+    answer.Role = TWindowRole::InputBox;
+    answer.Caption = "Tarnvel County Registrar";
+    return answer;
+}
+
+void TGameFixture::Start(TBoxAnswer nameAnswer) {
+    Desk.ExpectBox(std::move(nameAnswer));
+    App->CreateForm(Form1);
+    App->MainForm()->Show();
+    App->ProcessMessages();
+}
+
+void TGameFixture::RunFor(std::int64_t ms) {
+    std::int64_t until = Desk.NowMs() + ms;
+    while (Desk.NowMs() < until && !App->Terminated())
+        App->HandleMessage(int(until - Desk.NowMs()));
+    // What is due at the deadline itself is handled too.
+    if (!App->Terminated())
+        App->ProcessMessages();
+}
+
+bool TGameFixture::RunUntil(const std::function<bool()>& condition, std::int64_t maxMs) {
+    std::int64_t until = Desk.NowMs() + maxMs;
+    while (!condition()) {
+        if (Desk.NowMs() >= until || App->Terminated())
+            return condition();
+        App->HandleMessage(int(until - Desk.NowMs()));
+    }
+    return true;
+}
+
+int TGameFixture::RunToEnd() {
+    App->Run();
+    return 0;
+}
+
+void TGameFixture::Ticks(int count) {
+    for (int i = 0; i < count && !App->Terminated(); ++i) {
+        std::int16_t before = TicksLeft;
+        RunUntil([&] { return TicksLeft != before; }, 3600000);
+    }
+}

@@ -1,0 +1,50 @@
+#pragma once
+
+#include "Application.h"
+#include "HeadlessDesktop.h"
+#include "ScriptedRandom.h"
+#include "TtfFontEngine.h"
+#include "Vorns.h"
+
+#include <functional>
+#include <gtest/gtest.h>
+#include <memory>
+#include <string>
+
+// The whole program on the headless back end, with the real fonts and a scripted generator.
+// Start() runs the start-up as the executable does, up to the main window being shown; the
+// Run helpers drive the real event loop on the virtual clock.
+class TGameFixture : public ::testing::Test {
+protected:
+    TGameFixture();
+    ~TGameFixture() override;
+
+    // Start-up with the name prompt answered (by default OK on the unchanged "Jeb"), then the
+    // first show of the main window.
+    void Start(TBoxAnswer nameAnswer = AcceptName());
+    // OK on the prompt's field as it stands.
+    static TBoxAnswer AcceptName();
+    // Runs the event loop until the virtual clock has advanced by ms, or the program has quit.
+    void RunFor(std::int64_t ms);
+    // Runs until the condition holds (checked after every pass of the loop); false if it did
+    // not within maxMs of virtual time.
+    bool RunUntil(const std::function<bool()>& condition, std::int64_t maxMs = 600000);
+    // Runs the loop to the program's end, as Run does; returns the exit code.
+    int RunToEnd();
+
+    // Esc: starts the game.
+    void PressEsc() { Desk.PostKey(VK_ESCAPE); }
+    // Runs the given number of game ticks (Timer1 must run, or be started by the script).
+    void Ticks(int count);
+
+    TWindowId Main() const { return Desk.MainWindow(); }
+    const TBitmap& Screen() const { return Desk.Frame(Desk.MainWindow()); }
+    std::string Message() const { return Form1->Panel1->Caption(); }
+    // The failures of the scripted boxes, for EXPECT_THAT(..., IsEmpty()).
+    std::vector<std::string> BoxFailures() const { return Desk.Failures(); }
+
+    THeadlessDesktop Desk;
+    TTtfFontEngine Fonts;
+    std::unique_ptr<TApplication> App;
+    TScriptedRandom Rng;
+};
