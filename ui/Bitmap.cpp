@@ -1,6 +1,7 @@
 #include "Bitmap.h"
 
 #include <cctype>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <map>
