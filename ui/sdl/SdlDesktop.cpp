@@ -1,0 +1,341 @@
+#include "SdlDesktop.h"
+
+#include "SdlDisplay.h"
+#include "SdlKeyMap.h"
+#include "SdlSurfaceBlit.h"
+
+#include <algorithm>
+#include <ctime>
+#include <stdexcept>
+#include <thread>
+
+TSdlDesktop::TSdlDesktop(const std::string& applicationName) {
+    // SDL reads the window class from the environment at video start-up, and nowhere else.
+    SDL_setenv("SDL_VIDEO_X11_WMCLASS", applicationName.c_str(), 1);
+    // The class library composes every pixel: the window surface must not go through OpenGL.
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
+    OpenSdlDisplay();
+    // SDL starts with text input on; the class library turns it on for text fields only.
+    SDL_StopTextInput();
+}
+
+TSdlDesktop::~TSdlDesktop() {
+    for (auto& [id, window] : FWindows)
+        SDL_DestroyWindow(window.Handle);
+    FWindows.clear();
+    SDL_Quit();
+}
+
+std::string TSdlDesktop::DriverName() const {
+    const char* name = SDL_GetCurrentVideoDriver();
+    return name ? name : "";
+}
+
+TSdlDesktop::TWindow* TSdlDesktop::Find(TWindowId window) {
+    auto found = FWindows.find(window);
+    return found == FWindows.end() ? nullptr : &found->second;
+}
+
+TWindowId TSdlDesktop::CreateWindow(const TWindowSpec& spec) {
+    SDL_Window* handle =
+        SDL_CreateWindow(spec.Caption.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                         spec.ClientSize.Width, spec.ClientSize.Height, SDL_WINDOW_HIDDEN);
+    if (!handle)
+        throw std::runtime_error(std::string("cannot create a window: ") + SDL_GetError());
+    TWindowId id = SDL_GetWindowID(handle);
+    FWindows[id].Handle = handle;
+    // This only tells the window manager whose box it is (and fails where there is none);
+    // the class library keeps the other windows from getting input itself.
+    if (TWindow* owner = Find(spec.ModalFor))
+        SDL_SetWindowModalFor(handle, owner->Handle);
+    return id;
+}
+
+void TSdlDesktop::SetCaption(TWindowId window, const std::string& caption) {
+    if (TWindow* w = Find(window))
+        SDL_SetWindowTitle(w->Handle, caption.c_str());
+}
+
+void TSdlDesktop::SetIcon(TWindowId window, const TBitmap& icon) {
+    TWindow* w = Find(window);
+    if (!w || icon.Empty())
+        return;
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, icon.Width(), icon.Height(), 32,
+                                                          SDL_PIXELFORMAT_ARGB8888);
+    if (!surface)
+        return;
+    for (int y = 0; y < icon.Height(); ++y) {
+        auto row = reinterpret_cast<Uint32*>(static_cast<Uint8*>(surface->pixels) +
+                                             std::size_t(y) * surface->pitch);
+        for (int x = 0; x < icon.Width(); ++x)
+            row[x] = 0xFF000000u | icon.Pixel(x, y);
+    }
+    SDL_SetWindowIcon(w->Handle, surface);
+    SDL_FreeSurface(surface);
+}
+
+void TSdlDesktop::ShowWindow(TWindowId window, int left, int top) {
+    TWindow* w = Find(window);
+    if (!w)
+        return;
+    // SDL places the client area; the window manager tells the frame's size, and may tell it
+    // only once the window is mapped, so the place is corrected after showing if need be.
+    TFrameExtents before = FrameExtents(window);
+    SDL_SetWindowPosition(w->Handle, left + before.Left, top + before.Top);
+    bool wasShown = w->Shown;
+    SDL_ShowWindow(w->Handle);
+    w->Shown = true;
+    if (wasShown)
+        SDL_RaiseWindow(w->Handle);
+    TFrameExtents after = FrameExtents(window);
+    if (after.Left != before.Left || after.Top != before.Top)
+        SDL_SetWindowPosition(w->Handle, left + after.Left, top + after.Top);
+    if (!w->Frame.Empty())
+        DrawWhole(*w);
+}
+
+void TSdlDesktop::HideWindow(TWindowId window) {
+    if (TWindow* w = Find(window)) {
+        SDL_HideWindow(w->Handle);
+        w->Shown = false;
+    }
+}
+
+void TSdlDesktop::DestroyWindow(TWindowId window) {
+    if (TWindow* w = Find(window)) {
+        SDL_DestroyWindow(w->Handle);
+        FWindows.erase(window);
+    }
+    if (FPresentWindow == window)
+        FPresentWindow = 0;
+}
+
+TSize TSdlDesktop::ScreenSize() {
+    SDL_Rect bounds{};
+    if (SDL_GetDisplayBounds(0, &bounds) < 0)
+        return {};
+    return {bounds.w, bounds.h};
+}
+
+TFrameExtents TSdlDesktop::FrameExtents(TWindowId window) {
+    TFrameExtents extents;
+    TWindow* w = Find(window);
+    if (!w || SDL_GetWindowBordersSize(w->Handle, &extents.Top, &extents.Left, &extents.Bottom,
+                                       &extents.Right) < 0)
+        return {};
+    return extents;
+}
+
+void TSdlDesktop::Present(TWindowId window, const TBitmap& frame,
+                          const std::vector<TRect>& changed) {
+    TWindow* w = Find(window);
+    if (!w)
+        return;
+    FPresentStart = TClock::now();
+    FPresentedSinceHold = true;
+    FPresentWindow = window;
+    if (w->Frame.Size() != frame.Size()) {
+        w->Frame = frame;
+        if (w->Shown)
+            DrawWhole(*w);
+        return;
+    }
+    for (const TRect& r : changed)
+        w->Frame.CopyRect(frame, r);
+    if (w->Shown)
+        Draw(*w, changed);
+}
+
+void TSdlDesktop::Draw(TWindow& window, const std::vector<TRect>& changed) {
+    SDL_Surface* surface = SDL_GetWindowSurface(window.Handle);
+    if (!surface)
+        return;
+    if (surface != window.Surface) {
+        DrawWhole(window);
+        return;
+    }
+    std::vector<SDL_Rect> rects;
+    rects.reserve(changed.size());
+    for (const TRect& r : changed) {
+        TRect clipped = r.Intersection({0, 0, surface->w, surface->h});
+        if (clipped.Empty())
+            continue;
+        BlitToSurface(window.Frame, clipped, surface);
+        rects.push_back({clipped.Left, clipped.Top, clipped.Width, clipped.Height});
+    }
+    if (!rects.empty())
+        SDL_UpdateWindowSurfaceRects(window.Handle, rects.data(), int(rects.size()));
+}
+
+void TSdlDesktop::DrawWhole(TWindow& window) {
+    SDL_Surface* surface = SDL_GetWindowSurface(window.Handle);
+    if (!surface)
+        return;
+    window.Surface = surface;
+    BlitToSurface(window.Frame, {0, 0, window.Frame.Width(), window.Frame.Height()}, surface);
+    SDL_UpdateWindowSurface(window.Handle);
+}
+
+bool TSdlDesktop::WaitEvent(TEvent& event, int timeoutMs) {
+    const auto deadline = TClock::now() + std::chrono::milliseconds(std::max(timeoutMs, 0));
+    for (;;) {
+        SDL_Event sdl;
+        int got = 0;
+        if (timeoutMs < 0) {
+            got = SDL_WaitEvent(&sdl);
+        } else {
+            auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - TClock::now());
+            got = left.count() > 0 ? SDL_WaitEventTimeout(&sdl, int(left.count()))
+                                   : SDL_PollEvent(&sdl);
+        }
+        if (!got)
+            return false;
+        event = TEvent{};
+        if (Translate(sdl, event))
+            return true;
+    }
+}
+
+bool TSdlDesktop::Translate(const SDL_Event& sdl, TEvent& event) {
+    // Some platforms leave the window of keyboard events out; it is the one with the focus.
+    auto windowOf = [](Uint32 id) -> TWindowId {
+        if (id == 0)
+            if (SDL_Window* focus = SDL_GetKeyboardFocus())
+                return SDL_GetWindowID(focus);
+        return id;
+    };
+    switch (sdl.type) {
+    case SDL_KEYDOWN:
+    case SDL_KEYUP:
+        event.Kind = sdl.type == SDL_KEYDOWN ? TEventKind::KeyDown : TEventKind::KeyUp;
+        event.Window = windowOf(sdl.key.windowID);
+        event.Key = SdlVirtualKey(sdl.key.keysym.sym, sdl.key.keysym.scancode);
+        event.Shift = SdlShiftState(sdl.key.keysym.mod);
+        event.Repeat = sdl.type == SDL_KEYDOWN && sdl.key.repeat != 0;
+        return event.Key != 0 && Find(event.Window);
+    case SDL_TEXTINPUT:
+        event.Kind = TEventKind::TextInput;
+        event.Window = windowOf(sdl.text.windowID);
+        event.Text = sdl.text.text;
+        return !event.Text.empty() && Find(event.Window);
+    case SDL_MOUSEBUTTONDOWN:
+    case SDL_MOUSEBUTTONUP:
+        event.Kind = sdl.type == SDL_MOUSEBUTTONDOWN ? TEventKind::MouseDown : TEventKind::MouseUp;
+        event.Window = sdl.button.windowID;
+        event.X = sdl.button.x;
+        event.Y = sdl.button.y;
+        event.Shift = SdlShiftState(Uint16(SDL_GetModState()));
+        return sdl.button.button == SDL_BUTTON_LEFT && Find(event.Window);
+    case SDL_WINDOWEVENT:
+        return TranslateWindowEvent(sdl.window, event);
+    case SDL_QUIT:
+        // Without a last window closing, this is an interrupt from the terminal: treat it as
+        // closing the first window, which ends the program the ordinary way.
+        if (FWindows.empty())
+            return false;
+        event.Kind = TEventKind::Close;
+        event.Window = FWindows.begin()->first;
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool TSdlDesktop::TranslateWindowEvent(const SDL_WindowEvent& sdl, TEvent& event) {
+    TWindow* w = Find(sdl.windowID);
+    if (!w)
+        return false;
+    event.Window = sdl.windowID;
+    switch (sdl.event) {
+    case SDL_WINDOWEVENT_CLOSE:
+        event.Kind = TEventKind::Close;
+        return true;
+    case SDL_WINDOWEVENT_FOCUS_GAINED:
+        event.Kind = TEventKind::FocusGained;
+        return true;
+    case SDL_WINDOWEVENT_FOCUS_LOST:
+        event.Kind = TEventKind::FocusLost;
+        return true;
+    case SDL_WINDOWEVENT_EXPOSED:
+        // The last frame is kept here, so only a window that has never had one needs the
+        // class library to draw it.
+        if (w->Frame.Empty()) {
+            event.Kind = TEventKind::Expose;
+            return true;
+        }
+        if (w->Shown)
+            DrawWhole(*w);
+        return false;
+    case SDL_WINDOWEVENT_SIZE_CHANGED:
+        // SDL drops the window surface on a change of size and makes a fresh, empty one.
+        w->Surface = nullptr;
+        if (w->Shown && !w->Frame.Empty())
+            DrawWhole(*w);
+        return false;
+    default:
+        return false;
+    }
+}
+
+std::int64_t TSdlDesktop::NowMs() {
+    return std::int64_t(SDL_GetTicks64());
+}
+
+std::int64_t TSdlDesktop::TimeOfDayMs() {
+    using namespace std::chrono;
+    auto now = system_clock::now();
+    std::time_t seconds = system_clock::to_time_t(now);
+    std::tm local{};
+#ifdef _WIN32
+    localtime_s(&local, &seconds);
+#else
+    localtime_r(&seconds, &local);
+#endif
+    auto millis = duration_cast<milliseconds>(now.time_since_epoch()).count() % 1000;
+    return (std::int64_t(local.tm_hour) * 3600 + local.tm_min * 60 + local.tm_sec) * 1000 + millis;
+}
+
+TSdlDesktop::TClock::duration TSdlDesktop::FramePeriod() {
+    SDL_DisplayMode mode{};
+    int rate = 0;
+    if (TWindow* w = Find(FPresentWindow); w && SDL_GetWindowDisplayMode(w->Handle, &mode) == 0)
+        rate = mode.refresh_rate;
+    if (rate <= 0 && SDL_GetCurrentDisplayMode(0, &mode) == 0)
+        rate = mode.refresh_rate;
+    if (rate <= 0)
+        rate = 60;
+    return std::chrono::duration_cast<TClock::duration>(std::chrono::seconds(1)) / rate;
+}
+
+void TSdlDesktop::HoldFrame() {
+    // SDL never waits for the display when presenting through the window surface, so a step
+    // of an animation would flash by unseen: wait out the frame that the present began.
+    const auto period = FramePeriod();
+    if (!FPresentedSinceHold) {
+        std::this_thread::sleep_for(period);
+        return;
+    }
+    FPresentedSinceHold = false;
+    if (TClock::now() - FPresentStart < period / 2)
+        std::this_thread::sleep_until(FPresentStart + period);
+}
+
+void TSdlDesktop::StartTextInput(TWindowId) {
+    SDL_StartTextInput();
+}
+
+void TSdlDesktop::StopTextInput() {
+    SDL_StopTextInput();
+}
+
+std::string TSdlDesktop::ClipboardText() {
+    char* text = SDL_GetClipboardText();
+    std::string result = text ? text : "";
+    SDL_free(text);
+    return result;
+}
+
+void TSdlDesktop::SetClipboardText(const std::string& text) {
+    SDL_SetClipboardText(text.c_str());
+}

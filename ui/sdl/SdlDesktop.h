@@ -1,0 +1,84 @@
+#pragma once
+
+// The real back end, on SDL2's video without a renderer or OpenGL:
+//  - windows: SDL windows created hidden and of fixed size, caption, icon, a box made
+//    transient for its owner, shown with the outer frame at a given place;
+//  - the screen is display 0's bounds; frame extents come from the window manager;
+//  - presenting: the changed rectangles go into the window surface; the back end keeps the
+//    last frame and puts it back itself when the window system loses the pixels;
+//  - events: keys as virtual-key codes (the layout's Latin letter, else the key's position),
+//    text input, the left mouse button, close and focus; waiting blocks, it never spins;
+//  - the clock: SDL's milliseconds and the local time of day;
+//  - holding a display frame after a present that did not wait for one itself;
+//  - text input on and off, and the clipboard.
+// Throws TNoDisplayError (NoDisplayError.h) when there is no display to open.
+
+#include "Desktop.h"
+
+#include <SDL.h>
+
+#include <chrono>
+#include <map>
+#include <string>
+#include <vector>
+
+class TSdlDesktop : public TDesktop {
+public:
+    // The application's name becomes the X11 window class of its windows.
+    explicit TSdlDesktop(const std::string& applicationName);
+    ~TSdlDesktop() override;
+    TSdlDesktop(const TSdlDesktop&) = delete;
+    TSdlDesktop& operator=(const TSdlDesktop&) = delete;
+
+    // The ids are SDL's window ids, so SDL_GetWindowFromID finds the window.
+    TWindowId CreateWindow(const TWindowSpec& spec) override;
+    void SetCaption(TWindowId window, const std::string& caption) override;
+    void SetIcon(TWindowId window, const TBitmap& icon) override;
+    void ShowWindow(TWindowId window, int left, int top) override;
+    void HideWindow(TWindowId window) override;
+    void DestroyWindow(TWindowId window) override;
+
+    TSize ScreenSize() override;
+    TFrameExtents FrameExtents(TWindowId window) override;
+
+    void Present(TWindowId window, const TBitmap& frame,
+                 const std::vector<TRect>& changed) override;
+
+    bool WaitEvent(TEvent& event, int timeoutMs) override;
+
+    std::int64_t NowMs() override;
+    std::int64_t TimeOfDayMs() override;
+    void HoldFrame() override;
+
+    void StartTextInput(TWindowId window) override;
+    void StopTextInput() override;
+    std::string ClipboardText() override;
+    void SetClipboardText(const std::string& text) override;
+
+    // The video driver in use, such as "x11".
+    std::string DriverName() const;
+
+private:
+    using TClock = std::chrono::steady_clock;
+
+    struct TWindow {
+        SDL_Window* Handle = nullptr;
+        bool Shown = false;
+        // The surface that the pixels went into last, to notice when SDL makes a new one.
+        SDL_Surface* Surface = nullptr;
+        // The client area as last presented, to put back when the window system loses it.
+        TBitmap Frame;
+    };
+
+    TWindow* Find(TWindowId window);
+    void Draw(TWindow& window, const std::vector<TRect>& changed);
+    void DrawWhole(TWindow& window);
+    bool Translate(const SDL_Event& sdl, TEvent& event);
+    bool TranslateWindowEvent(const SDL_WindowEvent& sdl, TEvent& event);
+    TClock::duration FramePeriod();
+
+    std::map<TWindowId, TWindow> FWindows;
+    bool FPresentedSinceHold = false;
+    TClock::time_point FPresentStart;
+    TWindowId FPresentWindow = 0;
+};

@@ -1,0 +1,80 @@
+#include "SdlDisplay.h"
+
+#include "NoDisplayError.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <array>
+#include <cstdlib>
+#include <string>
+#include <string_view>
+
+namespace {
+
+// These drivers come up without any display: a window on them is seen by nobody.
+constexpr std::array<std::string_view, 3> FakeDrivers{"offscreen", "dummy", "evdev"};
+
+const char* Env(const char* name) {
+    const char* value = std::getenv(name);
+    return value && *value ? value : nullptr;
+}
+
+// Says why a driver cannot reach a display before it is tried, where that is certain: trying
+// Wayland without a runtime folder makes libwayland complain on stderr.
+std::string Unreachable(std::string_view driver) {
+    if (driver == "x11" && !Env("DISPLAY"))
+        return "DISPLAY is not set";
+    if (driver == "wayland") {
+        const char* display = Env("WAYLAND_DISPLAY");
+        if (!(display && display[0] == '/') && !Env("XDG_RUNTIME_DIR"))
+            return "XDG_RUNTIME_DIR is not set";
+    }
+    return {};
+}
+
+// SDL reports only "<driver> not available", so say what was missing in our own words.
+std::string FailureReason(std::string_view driver) {
+    if (driver == "x11")
+        return std::string("cannot connect to the X server ") + Env("DISPLAY");
+    if (driver == "wayland")
+        return "no Wayland compositor is running";
+    if (driver == "KMSDRM")
+        return "no usable graphics device";
+    return "not available";
+}
+
+} // namespace
+
+void OpenSdlDisplay() {
+    if (const char* forced = Env("SDL_VIDEODRIVER")) {
+        std::string reason = Unreachable(forced);
+        if (reason.empty() && SDL_InitSubSystem(SDL_INIT_VIDEO) == 0)
+            return;
+        if (reason.empty())
+            reason = SDL_GetError();
+        throw TNoDisplayError(std::string("cannot open a display: SDL_VIDEODRIVER=") + forced +
+                              ": " + reason);
+    }
+    std::string reasons;
+    for (int i = 0; i < SDL_GetNumVideoDrivers(); ++i) {
+        std::string_view driver = SDL_GetVideoDriver(i);
+        if (std::find(FakeDrivers.begin(), FakeDrivers.end(), driver) != FakeDrivers.end())
+            continue;
+        std::string reason = Unreachable(driver);
+        if (reason.empty()) {
+            SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, driver.data(), SDL_HINT_OVERRIDE);
+            bool opened = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
+            SDL_ResetHint(SDL_HINT_VIDEODRIVER);
+            if (opened)
+                return;
+            reason = FailureReason(driver);
+        }
+        if (!reasons.empty())
+            reasons += "; ";
+        reasons += std::string(driver) + ": " + reason;
+    }
+    if (reasons.empty())
+        reasons = "this SDL has no display driver";
+    throw TNoDisplayError("cannot open a display: " + reasons);
+}
