@@ -157,7 +157,7 @@ void TApplication::PaintPending() {
 }
 
 void TApplication::ShowException(const std::exception& error) {
-    TMessageBox::Show(error.what(), FTitle);
+    TMessageBox::Execute(error.what(), FTitle);
 }
 
 void TApplication::RegisterTimer(TTimer* timer) {

@@ -11,7 +11,7 @@ TMessageBox::TMessageBox(const std::string& text, const std::string& caption)
     SetFocusedControl(ok);
 }
 
-void TMessageBox::Show(const std::string& text, const std::string& caption) {
+void TMessageBox::Execute(const std::string& text, const std::string& caption) {
     TMessageBox box(text, caption.empty() ? Application->ExeFileName() : caption);
     box.ShowModal();
 }

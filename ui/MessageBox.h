@@ -8,5 +8,5 @@ public:
     TMessageBox(const std::string& text, const std::string& caption);
     // Shows the box modally, titled with the caption or, when it is empty, the executable's
     // file name, and waits until it is closed.
-    static void Show(const std::string& text, const std::string& caption = "");
+    static void Execute(const std::string& text, const std::string& caption = "");
 };

@@ -1,0 +1,200 @@
+#include "InputBox.h"
+#include "Label.h"
+#include "MessageBox.h"
+#include "QuestionBox.h"
+#include "Timer.h"
+#include "UiFixture.h"
+
+#include <gmock/gmock.h>
+
+using ::testing::IsEmpty;
+
+class ModalBoxes : public TUiFixture {};
+
+TEST_F(ModalBoxes, TimersTickAndOtherWindowsAreRepaintedButGetNoInput) {
+    TForm& main = MainForm();
+    TLabel* label = main.Make<TLabel>();
+    int keys = 0, ticks = 0;
+    main.OnKeyDown = [&](TObject*, TKey&, TShiftState) { ++keys; };
+    TTimer* timer = main.MakeTimer();
+    timer->SetInterval(100);
+    timer->OnTimer = [&](TObject*) {
+        ++ticks;
+        label->SetCaption("tick " + std::to_string(ticks));
+    };
+    timer->SetEnabled(true);
+    int presentsBefore = Desk.PresentCount(Desk.MainWindow());
+    TBoxAnswer ok = THeadlessDesktop::Ok("Hello");
+    ok.DelayMs = 1000;
+    ok.Caption = "tarnvel";
+    Desk.ExpectBox(ok);
+    // Keys for the main window while the box is open go nowhere.
+    Desk.PostKey(VK_S, 500);
+    Desk.PostKey(VK_K, 500);
+    TMessageBox::Execute("Hello");
+    EXPECT_EQ(Desk.NowMs(), 1000);
+    // The answer at 1000 comes before the timer due then: window events go first.
+    EXPECT_EQ(ticks, 9);
+    EXPECT_EQ(keys, 0);
+    EXPECT_GT(Desk.PresentCount(Desk.MainWindow()), presentsBefore + 5);
+    EXPECT_EQ(label->Caption(), "tick 9");
+    EXPECT_THAT(Desk.Failures(), IsEmpty());
+}
+
+TEST_F(ModalBoxes, BoxesNestAndEachAnswersItsOwnCaller) {
+    MainForm();
+    TTimer* timer = FMain->MakeTimer();
+    timer->SetInterval(10);
+    bool inner = false;
+    timer->OnTimer = [&](TObject*) {
+        timer->SetEnabled(false);
+        inner = TQuestionBox::Ask("Inner?");
+    };
+    timer->SetEnabled(true);
+    TBoxAnswer outer = THeadlessDesktop::Ok("Outer");
+    outer.DelayMs = 50; // answered after the inner one has opened and closed
+    Desk.ExpectBox(outer);
+    Desk.ExpectBox(THeadlessDesktop::Yes("Inner?"));
+    TMessageBox::Execute("Outer");
+    EXPECT_TRUE(inner);
+    ASSERT_EQ(Desk.Boxes().size(), 2u);
+    EXPECT_EQ(Desk.Boxes()[1].Role, TWindowRole::QuestionBox);
+    EXPECT_THAT(Desk.Failures(), IsEmpty());
+}
+
+struct TAnswerCase {
+    const char* Label;
+    TBoxAnswer Answer;
+    bool Yes;
+};
+
+TEST_F(ModalBoxes, QuestionBoxTellsOnlyYesFromNotYes) {
+    MainForm();
+    TEvent enter;
+    enter.Kind = TEventKind::KeyDown;
+    enter.Key = VK_RETURN;
+    TEvent tab = enter;
+    tab.Key = VK_TAB;
+    TEvent space = enter;
+    space.Key = VK_SPACE;
+    TBoxAnswer enterAnswer{TWindowRole::QuestionBox, std::nullopt, std::nullopt, {enter}, 0};
+    TBoxAnswer tabEnter{TWindowRole::QuestionBox, std::nullopt, std::nullopt, {tab, enter}, 0};
+    TBoxAnswer tabSpace{TWindowRole::QuestionBox, std::nullopt, std::nullopt, {tab, space}, 0};
+    std::vector<TAnswerCase> cases = {
+        {"Y", THeadlessDesktop::Yes(), true},
+        {"N", THeadlessDesktop::No(), false},
+        {"Enter is the default Yes", enterAnswer, true},
+        {"Esc is No", THeadlessDesktop::Escape(TWindowRole::QuestionBox), false},
+        {"closing is not Yes", THeadlessDesktop::CloseBox(TWindowRole::QuestionBox), false},
+        {"Tab to No, Enter", tabEnter, false},
+        {"Tab to No, Space", tabSpace, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Label);
+        Desk.ExpectBox(c.Answer);
+        EXPECT_EQ(TQuestionBox::Ask("Play again?"), c.Yes);
+    }
+    EXPECT_THAT(Desk.Failures(), IsEmpty());
+}
+
+TEST_F(ModalBoxes, MouseClickOnAButtonAnswers) {
+    MainForm();
+    // The question box's layout: find the No button by its caption through a click scan.
+    TQuestionBox box("Play again?");
+    bool answered = false;
+    for (int x = 0; x < box.ClientSize().Width && !answered; x += 4)
+        for (int y = 0; y < box.ClientSize().Height && !answered; y += 4) {
+            TEvent down;
+            down.Kind = TEventKind::MouseDown;
+            down.X = x;
+            down.Y = y;
+            TEvent up = down;
+            up.Kind = TEventKind::MouseUp;
+            box.HandleEvent(down);
+            box.HandleEvent(up);
+            answered = box.ModalResult() != TModalResult::mrNone;
+        }
+    ASSERT_TRUE(answered);
+    // The first button hit from the left is Yes.
+    EXPECT_EQ(box.ModalResult(), TModalResult::mrYes);
+}
+
+TEST_F(ModalBoxes, AQuitRequestClosesTheOpenBoxAndEveryLaterOneAtOnce) {
+    MainForm();
+    TTimer* timer = FMain->MakeTimer();
+    timer->SetInterval(100);
+    timer->OnTimer = [&](TObject*) { App->Terminate(); };
+    timer->SetEnabled(true);
+    TBoxAnswer never = THeadlessDesktop::Ok();
+    never.DelayMs = 100000;
+    Desk.ExpectBox(never);
+    TMessageBox::Execute("Waiting");
+    EXPECT_EQ(Desk.NowMs(), 100);
+    EXPECT_FALSE(TQuestionBox::Ask("Play again?"));
+    EXPECT_EQ(TInputBox::Execute("Caption", "Prompt", "Jeb"), "Jeb");
+    EXPECT_EQ(Desk.Boxes().size(), 1u) << "a box was shown after the quit request";
+    EXPECT_EQ(Desk.NowMs(), 100);
+}
+
+TEST_F(ModalBoxes, ClosingTheMainWindowDuringABoxEndsTheProgram) {
+    MainForm();
+    TBoxAnswer never = THeadlessDesktop::Ok();
+    never.DelayMs = 100000;
+    Desk.ExpectBox(never);
+    Desk.PostClose(Desk.MainWindow(), 300);
+    TMessageBox::Execute("Waiting");
+    EXPECT_TRUE(App->Terminated());
+    EXPECT_EQ(Desk.NowMs(), 300);
+}
+
+TEST_F(ModalBoxes, MessageBoxIsCentredTitledAndWrappedAtHalfTheScreen) {
+    MainForm();
+    App->SetExeName("/usr/games/tarnvel");
+    std::string text;
+    for (int i = 0; i < 40; ++i)
+        text += "word ";
+    TMessageBox box(text, App->ExeFileName());
+    EXPECT_EQ(box.Caption(), "tarnvel");
+    // Half of the 1024-pixel screen is the widest a line may be.
+    EXPECT_LE(box.ClientSize().Width, 512 + 2 * 12);
+    EXPECT_GT(box.ClientSize().Height, 3 * 16);
+    box.Show();
+    TRect outer = Desk.OuterRect(box.Handle());
+    EXPECT_EQ(outer.Left, (1024 - outer.Width) / 2);
+    EXPECT_EQ(outer.Top, (768 - outer.Height) / 2);
+}
+
+TEST_F(ModalBoxes, ALongWordIsBrokenAndNothingIsDrawnOutsideTheBox) {
+    MainForm();
+    std::string word(255, 'W');
+    TMessageBox box(word, "tarnvel");
+    EXPECT_LE(box.ClientSize().Width, 512 + 2 * 12);
+    box.Show();
+    App->PaintPending();
+    const TBitmap& frame = Desk.Frame(box.Handle());
+    EXPECT_EQ(frame.Width(), box.ClientSize().Width);
+    // The right margin stays the box's colour: the text was wrapped inside.
+    for (int y = 0; y < frame.Height(); ++y)
+        for (int x = frame.Width() - 11; x < frame.Width(); ++x)
+            ASSERT_EQ(frame.Pixel(x, y), clBtnFace) << x << "," << y;
+}
+
+TEST_F(ModalBoxes, RepaintAtOncePresentsWithoutDispatching) {
+    TForm& main = MainForm();
+    TLabel* label = main.Make<TLabel>();
+    int keys = 0;
+    main.OnKeyDown = [&](TObject*, TKey&, TShiftState) { ++keys; };
+    Desk.PostKey(VK_S); // pending, due now
+    int before = Desk.PresentCount(Desk.MainWindow());
+    Desk.SetFrameHoldMs(16);
+    label->SetCaption("step");
+    label->Repaint();
+    EXPECT_EQ(Desk.PresentCount(Desk.MainWindow()), before + 1);
+    EXPECT_EQ(Desk.NowMs(), 16) << "the step was not held for a frame";
+    EXPECT_EQ(keys, 0) << "repainting at once let an event through";
+    // A step that changes nothing visible is still one frame.
+    label->Repaint();
+    EXPECT_EQ(Desk.PresentCount(Desk.MainWindow()), before + 2);
+    App->ProcessMessages();
+    EXPECT_EQ(keys, 1);
+}
