@@ -83,6 +83,10 @@ struct TKeyCase {
     int JumpDraws;
 };
 
+void PrintTo(const TKeyCase& c, std::ostream* os) {
+    *os << c.Label;
+}
+
 class KeyCases : public Keys, public ::testing::WithParamInterface<TKeyCase> {};
 
 TEST_P(KeyCases, KeyActsOnlyAsItsModeAllows) {
@@ -148,6 +152,10 @@ struct TJumpHeightCase {
     std::int16_t RookTop;
     bool Jumps;
 };
+
+void PrintTo(const TJumpHeightCase& c, std::ostream* os) {
+    *os << "Top " << c.RookTop;
+}
 
 class ShiftHeights : public Keys, public ::testing::WithParamInterface<TJumpHeightCase> {};
 
@@ -223,6 +231,10 @@ struct TBoundCase {
     std::int16_t SpeedX;
 };
 
+void PrintTo(const TBoundCase& c, std::ostream* os) {
+    *os << c.Label;
+}
+
 class SteeringBounds : public Keys, public ::testing::WithParamInterface<TBoundCase> {};
 
 TEST_P(SteeringBounds, SpeedIsSetOnlyInsideTheBounds) {
@@ -253,6 +265,10 @@ struct TBlockCase {
     std::int16_t PurdyTop;
     bool Allowed;
 };
+
+void PrintTo(const TBlockCase& c, std::ostream* os) {
+    *os << c.Label;
+}
 
 class SteeringBlocked : public Keys, public ::testing::WithParamInterface<TBlockCase> {};
 
@@ -349,6 +365,10 @@ struct TPauseNameCase {
     std::string Name;
     std::string Line;
 };
+
+void PrintTo(const TPauseNameCase& c, std::ostream* os) {
+    *os << "name of " << c.Name.size() << " characters";
+}
 
 class PauseLineName : public TGameFixture, public ::testing::WithParamInterface<TPauseNameCase> {};
 
