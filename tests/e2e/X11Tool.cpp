@@ -1,0 +1,100 @@
+// Two small X11 jobs that xdotool cannot do, for the end-to-end tests and the measurements:
+//
+//   tarnvel_x11tool close WINDOW   asks a window to close as a window manager's close button
+//                                  does: a WM_DELETE_WINDOW client message (xdotool's
+//                                  windowclose destroys the window instead, which no program
+//                                  survives cleanly).
+//   tarnvel_x11tool watch          prints "ready", then one line per top-level window mapped:
+//                                  "map 0xID NANOSECONDS NAME", the time on CLOCK_MONOTONIC,
+//                                  so that a start-up can be timed to the moment its window
+//                                  appears rather than to the next poll.
+
+#include <X11/Xlib.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+#include <string>
+
+namespace {
+
+// A window may be gone by the time its name is asked for; that is no reason to stop.
+int IgnoreErrors(Display*, XErrorEvent*) {
+    return 0;
+}
+
+long long MonotonicNs() {
+    timespec now{};
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    return static_cast<long long>(now.tv_sec) * 1000000000LL + now.tv_nsec;
+}
+
+std::string WindowName(Display* display, Window window) {
+    char* name = nullptr;
+    std::string result;
+    if (XFetchName(display, window, &name) && name) {
+        result = name;
+        XFree(name);
+    }
+    return result;
+}
+
+int Close(Display* display, const char* idText) {
+    char* end = nullptr;
+    unsigned long id = std::strtoul(idText, &end, 0);
+    if (end == idText || *end != '\0') {
+        std::fprintf(stderr, "tarnvel_x11tool: not a window id: %s\n", idText);
+        return 2;
+    }
+    XEvent event{};
+    event.xclient.type = ClientMessage;
+    event.xclient.window = id;
+    event.xclient.message_type = XInternAtom(display, "WM_PROTOCOLS", False);
+    event.xclient.format = 32;
+    event.xclient.data.l[0] = static_cast<long>(XInternAtom(display, "WM_DELETE_WINDOW", False));
+    event.xclient.data.l[1] = CurrentTime;
+    if (!XSendEvent(display, id, False, NoEventMask, &event)) {
+        std::fprintf(stderr, "tarnvel_x11tool: cannot send to window %s\n", idText);
+        return 1;
+    }
+    XSync(display, False);
+    return 0;
+}
+
+int Watch(Display* display) {
+    XSetErrorHandler(IgnoreErrors);
+    XSelectInput(display, DefaultRootWindow(display), SubstructureNotifyMask);
+    XSync(display, False);
+    std::printf("ready\n");
+    std::fflush(stdout);
+    for (;;) {
+        XEvent event;
+        XNextEvent(display, &event);
+        if (event.type != MapNotify)
+            continue;
+        long long at = MonotonicNs();
+        Window window = event.xmap.window;
+        std::printf("map 0x%lx %lld %s\n", window, at, WindowName(display, window).c_str());
+        std::fflush(stdout);
+    }
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    bool close = argc == 3 && std::strcmp(argv[1], "close") == 0;
+    bool watch = argc == 2 && std::strcmp(argv[1], "watch") == 0;
+    if (!close && !watch) {
+        std::fprintf(stderr, "usage: tarnvel_x11tool close WINDOW | tarnvel_x11tool watch\n");
+        return 2;
+    }
+    Display* display = XOpenDisplay(nullptr);
+    if (!display) {
+        std::fprintf(stderr, "tarnvel_x11tool: cannot open display %s\n", XDisplayName(nullptr));
+        return 1;
+    }
+    int result = close ? Close(display, argv[2]) : Watch(display);
+    XCloseDisplay(display);
+    return result;
+}

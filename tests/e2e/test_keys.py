@@ -1,0 +1,99 @@
+"""The keys of the real executable, seen on its message line: Esc starts and pauses, S scores."""
+
+import unittest
+
+import tarnvelgame as tg
+import xharness as xh
+
+NAME = "Mabel"
+# The keys of the scenario, each followed by what its message line must show: the same keys
+# pressed on the headless back end give the frames to compare with.
+KEYS = ["Escape", "s", "Escape", "s"]
+
+
+class RandomRemark(Exception):
+    """Another caption than the one expected, at a moment when a chaser's remark may have
+    replaced the line before it could be looked at."""
+
+
+class KeysTest(unittest.TestCase):
+    @classmethod
+    def setUpClass(cls):
+        frames = tg.reference_frames(NAME, KEYS)
+        cls.expected = [tg.panel(frame) for frame in frames]
+
+    def next_line(self, game, main, before):
+        """The message line as first seen after it stops being `before`."""
+
+        def changed():
+            line = tg.panel(game.screenshot(main))
+            return line if line != before else None
+
+        return xh.wait_for(changed, interval=0, what="the message line to change")
+
+    def test_escape_starts_s_shows_the_score_escape_pauses(self):
+        # While the game runs, each tick has a small chance of starting a chaser, whose remark
+        # replaces the message line; the line is read within a tick of the key, so this is
+        # rare, and such a run is started again. A wrong caption fails every attempt alike.
+        seen = []
+        for attempt in range(3):
+            try:
+                self.run_scenario(attempt)
+                return
+            except RandomRemark as remark:
+                seen.append(str(remark))
+        self.fail("the line was wrong in every attempt: " + "; ".join(seen))
+
+    def run_scenario(self, attempt):
+        x = xh.XServer()
+        x.start()
+        self.addCleanup(x.stop)
+        self.x = x
+        game = tg.Game(x, self)
+        main = game.start_through_prompt(NAME)
+        start = tg.panel(game.main_frame(main))
+        self.assertEqual(start, self.expected[0], "the start caption" +
+                         tg.keep(start, f"keys-{attempt}-start"))
+        start_glyphs = tg.text_pixels(start)
+        x.focus(main)
+
+        # Esc: the game runs and the message line empties.
+        x.key("Escape")
+        running = self.next_line(game, main, start)
+        if tg.text_pixels(running):
+            raise RandomRemark("text after Esc" + tg.keep(running, f"keys-{attempt}-running"))
+        self.assertEqual(running, self.expected[1])
+
+        # S: "Score: 0", a caption other than the start one.
+        x.key("s")
+        score = self.next_line(game, main, running)
+        if score != self.expected[2]:
+            raise RandomRemark("not the score after S" + tg.keep(score, f"keys-{attempt}-score"))
+        score_glyphs = tg.text_pixels(score)
+        self.assertTrue(score_glyphs)
+        self.assertNotEqual(score_glyphs, start_glyphs)
+
+        # Esc again: paused, "It seems Mabel and Abner Vorn are in a bit of trouble...", which
+        # is wider than either caption before it.
+        x.key("Escape")
+        paused = self.next_line(game, main, score)
+        self.assertEqual(paused, self.expected[3], "the pause line" +
+                         tg.keep(paused, f"keys-{attempt}-paused"))
+        width = {name: (lambda b: b[2] - b[0])(tg.bounding_box(glyphs)) for name, glyphs in
+                 (("start", start_glyphs), ("score", score_glyphs),
+                  ("paused", tg.text_pixels(paused)))}
+        self.assertGreater(width["paused"], width["start"])
+        self.assertGreater(width["start"], width["score"])
+
+        # S while paused: the score again; nothing else can change the line now.
+        x.key("s")
+        again = self.next_line(game, main, paused)
+        self.assertEqual(again, self.expected[4])
+        self.assertEqual(again, score)
+
+        game.close(main)
+        self.assertEqual(game.program.wait_exit(), 0, game.program.output()[1])
+
+
+if __name__ == "__main__":
+    xh.main()

@@ -1,0 +1,121 @@
+"""The first start of the real executable: the name prompt, the main window, the close."""
+
+import os
+import subprocess
+import unittest
+
+import tarnvelgame as tg
+import xharness as xh
+from xharness import Config
+
+
+class FirstStartTest(unittest.TestCase):
+    def setUp(self):
+        self.x = xh.XServer()
+        self.x.start()
+        self.addCleanup(self.x.stop)
+
+    def assertCentred(self, window, what):
+        left, top, width, height, _ = self.x.geometry(window)
+        screen_width, screen_height = self.x.screen_size()
+        # Without a window manager there is no frame: the client area is the window.
+        self.assertLessEqual(abs(left - (screen_width - width) / 2), 1, f"{what} left {left}")
+        self.assertLessEqual(abs(top - (screen_height - height) / 2), 1, f"{what} top {top}")
+
+    def test_prompt_comes_first_then_the_main_window_then_close_exits_0(self):
+        game = tg.Game(self.x, self)
+        prompt = game.wait_prompt()
+        self.assertEqual(self.x.search(tg.MAIN, tg.WINDOW_CLASS), [],
+                         "the main window is shown before the name prompt")
+        self.assertCentred(prompt, "the prompt")
+        # "Jeb" comes selected; typing replaces the selection, so the highlight goes.
+        def highlighted():
+            return tg.HIGHLIGHT in {c for _, _, c in self.x.screenshot(prompt).pixels()}
+
+        xh.wait_for(highlighted, what="the prompt's selected default name")
+        self.x.type("Mabel", window=prompt)
+        xh.wait_for(lambda: not highlighted(), what="the typed name to replace the selection")
+        self.x.key("Return")
+
+        main = game.wait_main()
+        self.x.wait_gone(prompt)
+        _, _, width, height, _ = self.x.geometry(main)
+        self.assertEqual((width, height), tg.CLIENT_SIZE)
+        self.assertCentred(main, "the main window")
+        frame = game.main_frame(main)
+        self.check_first_frame(frame)
+
+        game.close(main)
+        self.assertEqual(game.program.wait_exit(), 0, game.program.output()[1])
+        self.assertFalse(self.x.is_viewable(main))
+
+    def check_first_frame(self, frame):
+        rook, spark = tg.sprite("Rook"), tg.sprite("Spark")
+        sparks = xh.find_sprite(frame, spark)
+        self.assertEqual(sparks, [(100, 226)], "the spark" + tg.keep(frame, "first-frame"))
+        cars = xh.find_sprite(frame, rook, hidden=[(100, 226, spark.width, spark.height)])
+        self.assertEqual(cars, [(72, 224)], "the car" + tg.keep(frame, "first-frame"))
+
+        # Every red pixel of the window is one of the car's, and all of the car's red pixels
+        # are there but those under the spark.
+        spark_box = {(100 + x, 226 + y) for x in range(spark.width) for y in range(spark.height)}
+        expected_red = {(72 + x, 224 + y) for x, y in rook.positions_of(tg.RED)} - spark_box
+        self.assertTrue(expected_red)
+        self.assertEqual(frame.positions_of(tg.RED), expected_red)
+
+        # Above the panel: the gray sky, with only the car and the spark over it.
+        for y in range(tg.PANEL_TOP):
+            for x in range(frame.width):
+                if (x, y) in spark_box:
+                    expected = spark.pixels[y - 226][x - 100]
+                elif 72 <= x < 72 + rook.width and 224 <= y < 224 + rook.height:
+                    expected = rook.pixels[y - 224][x - 72]
+                else:
+                    expected = tg.GRAY
+                if frame.pixel(x, y) != expected:
+                    self.fail(f"pixel ({x}, {y}) is {frame.pixel(x, y)}, not {expected}" +
+                              tg.keep(frame, "first-frame"))
+
+        # The panel: green along its edges, the caption in black (blended into the green at
+        # the glyphs' edges) and centred.
+        line = tg.panel(frame)
+        for x in range(line.width):
+            self.assertEqual(line.pixel(x, 0), tg.GREEN, f"panel top row at {x}")
+            self.assertEqual(line.pixel(x, line.height - 1), tg.GREEN, f"panel bottom at {x}")
+        for y in range(line.height):
+            self.assertEqual(line.pixel(0, y), tg.GREEN)
+            self.assertEqual(line.pixel(line.width - 1, y), tg.GREEN)
+        self.assertNotIn(tg.GREEN, {frame.pixel(x, tg.PANEL_TOP - 1) for x in range(frame.width)},
+                         "the panel is taller than its 27 rows")
+        glyphs = tg.text_pixels(line)
+        self.assertGreater(len(glyphs), 100, "the caption is missing")
+        for x, y in glyphs:
+            r, g, b = line.pixel(x, y)
+            self.assertTrue(r == 0 and b == 0 and g < 0x80, f"caption pixel {(r, g, b)}")
+        left, _, right, _ = tg.bounding_box(glyphs)
+        self.assertLessEqual(abs((left + right) / 2 - (line.width - 1) / 2), 2,
+                             f"caption spans {left}..{right}")
+
+        # And the whole frame is the one the class library composes for the first start.
+        reference = tg.reference_frames("Mabel", [])[0]
+        self.assertEqual(frame.differing_pixels(reference), 0,
+                         "differs from the headless frame" + tg.keep(frame, "first-frame"))
+
+
+class NoDisplayTest(unittest.TestCase):
+    def test_without_a_display_it_says_so_in_one_line_and_fails(self):
+        env = dict(os.environ)
+        for name in ("DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER"):
+            env.pop(name, None)
+        # The timeout only guards against a hang: the program must end by itself.
+        result = subprocess.run([Config.exe], env=env, stdin=subprocess.DEVNULL,
+                                capture_output=True, timeout=30)
+        self.assertGreater(result.returncode, 0, "a non-zero exit, not a signal")
+        lines = result.stderr.decode(errors="replace").splitlines()
+        self.assertEqual(len(lines), 1, lines)
+        self.assertIn("display", lines[0].lower())
+        self.assertEqual(result.stdout, b"")
+
+
+if __name__ == "__main__":
+    xh.main()
