@@ -30,7 +30,7 @@ void TForm1::HeadOn() {
     Panel1->SetCaption("That was a nasty head-on collision, " + PlayerName +
                        ".  You'd better call Hollis.");
     TMessageBox::Execute("You just destroyed yet another '69 Orlick Vantrel just to do a cool "
-                      "stunt.  I hope you're happy.");
+                         "stunt.  I hope you're happy.");
     Thingy(HeadRook);
 }
 
