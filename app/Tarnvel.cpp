@@ -6,6 +6,5 @@
 int Tarnvel(TApplication& application) {
     application.SetTitle("Tarnvel");
     application.CreateForm(Form1);
-    application.Run();
-    return 0;
+    return application.Run();
 }

@@ -46,11 +46,12 @@ void TApplication::AdoptForm(TForm* form) {
     }
 }
 
-void TApplication::Run() {
+int TApplication::Run() {
     if (FMainForm && !FTerminated)
         FMainForm->Show();
     while (!FTerminated)
         HandleMessage();
+    return 0;
 }
 
 void TApplication::ProcessMessages() {

@@ -48,8 +48,9 @@ public:
     }
     TForm* MainForm() const { return FMainForm; }
 
-    // Shows the main form and dispatches events until the quit request is taken up.
-    void Run();
+    // Shows the main form and dispatches events until the quit request is taken up; returns
+    // the program's exit code.
+    int Run();
     // Handles everything pending, due timers included, and returns when nothing is left.
     void ProcessMessages();
     // One pass of the loop: handles one event or due timer, or repaints and waits at most

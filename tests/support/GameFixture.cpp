@@ -77,10 +77,7 @@ bool TGameFixture::RunUntil(const std::function<bool()>& condition, std::int64_t
     return true;
 }
 
-int TGameFixture::RunToEnd() {
-    App->Run();
-    return 0;
-}
+int TGameFixture::RunToEnd() { return App->Run(); }
 
 void TGameFixture::Ticks(int count) {
     for (int i = 0; i < count && !App->Terminated(); ++i) {
