@@ -396,13 +396,16 @@ class Program:
         self.started_at = None
 
     def __enter__(self):
-        self.start()
+        if self.process is None:
+            self.start()
         return self
 
     def __exit__(self, *exc):
         self.stop()
 
     def start(self):
+        if self.process is not None:
+            raise HarnessError(f"{self.args[0]} is already started")
         self.started_at = time.monotonic_ns()
         self.process = subprocess.Popen(self.args, env=self.env, stdin=subprocess.DEVNULL,
                                         stdout=self.stdout, stderr=self.stderr)

@@ -1,0 +1,343 @@
+#!/usr/bin/env python3
+"""Measures the real game under Xvfb beside the bare SDL2 comparator, in the same run.
+
+    python3 bench/measure.py [--build DIR] [--runs N] [--idle-seconds S] [--play-seconds S]
+
+DIR is a build folder configured with -DTARNVEL_TESTS=ON -DTARNVEL_BENCH=ON (default: build),
+holding app/tarnvel, bench/comparator/bare_sdl and tests/e2e/tarnvel_x11tool.
+
+Printed, each as the game's figure, the comparator's and their ratio:
+  - start-up: from spawning the process to its first window being mapped (the X server's
+    MapNotify, seen by tarnvel_x11tool watch), the median of spaced-out runs. For the game, the
+    first window is the name prompt; the main window is also timed, with Enter sent as soon as
+    the prompt is mapped;
+  - CPU while waiting for Esc, both programs idle side by side;
+  - CPU while playing (the game started with Esc), against the comparator redrawing its whole
+    frame at 20 Hz; stretches with a box on the screen, and the crash sequences after one, are
+    left out (they are not the game's steady play);
+  - peak memory (VmHWM).
+CPU is the scheduler's run time of all the process's threads (/proc/PID/task/*/sched), in per
+cent of one core; wake-ups are context switches a second.
+"""
+
+import argparse
+import os
+import queue
+import statistics
+import subprocess
+import sys
+import threading
+import time
+
+ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
+sys.path.insert(0, os.path.join(ROOT, "tests", "e2e"))
+
+import xharness as xh  # noqa: E402
+
+PROMPT = "Tarnvel County Registrar"
+MAIN = "Vorns of Tarnvel"
+COMPARATOR = "bare_sdl"
+BOX = "^tarnvel$"
+WINDOW_CLASS = "^Tarnvel$"
+
+
+# --- what /proc says about a process -------------------------------------------------------
+
+
+def cpu_seconds(pid):
+    """Run time of all the process's threads so far, in seconds."""
+    total = 0.0
+    task_dir = f"/proc/{pid}/task"
+    for tid in os.listdir(task_dir):
+        try:
+            with open(f"{task_dir}/{tid}/sched") as f:
+                for line in f:
+                    if line.startswith("se.sum_exec_runtime"):
+                        total += float(line.split(":")[1]) / 1000.0
+                        break
+        except FileNotFoundError:
+            pass  # the thread has just ended
+    if total == 0.0:
+        # Without the scheduler's figures: utime + stime, in clock ticks.
+        with open(f"/proc/{pid}/stat") as f:
+            fields = f.read().rsplit(")", 1)[1].split()
+        total = (int(fields[11]) + int(fields[12])) / os.sysconf("SC_CLK_TCK")
+    return total
+
+
+def status(pid):
+    values = {}
+    with open(f"/proc/{pid}/status") as f:
+        for line in f:
+            key, _, value = line.partition(":")
+            values[key] = value.strip()
+    return values
+
+
+def context_switches(pid):
+    s = status(pid)
+    return int(s["voluntary_ctxt_switches"]) + int(s["nonvoluntary_ctxt_switches"])
+
+
+def peak_memory_mib(pid):
+    return int(status(pid)["VmHWM"].split()[0]) / 1024.0
+
+
+class Sample:
+    """CPU and wake-ups of several processes between start() and stop()."""
+
+    def __init__(self, pids):
+        self.pids = pids
+
+    def start(self):
+        self.t0 = time.monotonic()
+        self.cpu0 = {p: cpu_seconds(p) for p in self.pids}
+        self.cs0 = {p: context_switches(p) for p in self.pids}
+        return self
+
+    def stop(self):
+        elapsed = time.monotonic() - self.t0
+        return {p: ((cpu_seconds(p) - self.cpu0[p]), (context_switches(p) - self.cs0[p]),
+                    elapsed) for p in self.pids}
+
+
+# --- windows as they are mapped ------------------------------------------------------------
+
+
+class MapWatcher:
+    """tarnvel_x11tool watch, its lines read on a thread into a queue."""
+
+    def __init__(self, server, tool):
+        self.process = subprocess.Popen([tool, "watch"], env=server.env(), text=True,
+                                        stdout=subprocess.PIPE, stdin=subprocess.DEVNULL)
+        self.events = queue.Queue()
+        if self.process.stdout.readline().strip() != "ready":
+            raise xh.HarnessError("tarnvel_x11tool watch did not start")
+        threading.Thread(target=self._read, daemon=True).start()
+
+    def _read(self):
+        for line in self.process.stdout:
+            parts = line.rstrip("\n").split(" ", 3)
+            if len(parts) >= 3 and parts[0] == "map":
+                self.events.put((int(parts[1], 16), int(parts[2]),
+                                 parts[3] if len(parts) > 3 else ""))
+
+    def drain(self):
+        while not self.events.empty():
+            self.events.get_nowait()
+
+    def wait(self, name, timeout=xh.READY_TIMEOUT):
+        """(window, monotonic ns) of the next window mapped with this name."""
+        deadline = time.monotonic() + timeout
+        while True:
+            try:
+                window, at, mapped = self.events.get(timeout=max(deadline - time.monotonic(), 0))
+            except queue.Empty:
+                raise xh.HarnessError(f"no window {name!r} was mapped") from None
+            if mapped == name:
+                return window, at
+
+    def stop(self):
+        self.process.terminate()
+        self.process.wait()
+
+
+# --- the measurements ----------------------------------------------------------------------
+
+
+def close_and_wait(server, args, program, window):
+    server.run(args.x11tool, "close", str(window))
+    code = program.wait_exit()
+    if code != 0:
+        raise xh.HarnessError(f"{program.args[0]} exited with {code}")
+
+
+def start_game_to_main(server, args, watcher):
+    """Starts the game, answers the prompt at once; returns (program, prompt ms, main ms,
+    main after Enter ms, main window)."""
+    watcher.drain()
+    game = xh.Program([args.game], server.env()).start()
+    prompt, prompt_at = watcher.wait(PROMPT)
+    # The prompt takes the keyboard when it is shown; focusing it again only makes sure.
+    enter_at = time.monotonic_ns()
+    server.run("xdotool", "windowfocus", str(prompt), "key", "Return")
+    main, main_at = watcher.wait(MAIN)
+    ms = 1e-6
+    return (game, (prompt_at - game.started_at) * ms, (main_at - game.started_at) * ms,
+            (main_at - enter_at) * ms, main)
+
+
+def measure_startup(server, args, watcher):
+    bare, prompt, main, after_enter = [], [], [], []
+    for _ in range(args.runs):
+        watcher.drain()
+        with xh.Program([args.comparator], server.env()) as comparator:
+            window, at = watcher.wait(COMPARATOR)
+            bare.append((at - comparator.started_at) * 1e-6)
+            close_and_wait(server, args, comparator, window)
+        time.sleep(args.spacing)
+        game, p, m, a, window = start_game_to_main(server, args, watcher)
+        with game:
+            prompt.append(p)
+            main.append(m)
+            after_enter.append(a)
+            close_and_wait(server, args, game, window)
+        time.sleep(args.spacing)
+    return {"bare": bare, "prompt": prompt, "main": main, "after_enter": after_enter}
+
+
+def measure_running(server, args, watcher):
+    results = {}
+    game, _, _, _, main = start_game_to_main(server, args, watcher)
+    with game, xh.Program([args.comparator], server.env()) as idle_bare:
+        watcher.wait(COMPARATOR)
+        time.sleep(args.settle)
+        sample = Sample([game.pid, idle_bare.pid]).start()
+        time.sleep(args.idle_seconds)
+        taken = sample.stop()
+        results["idle_game"], results["idle_bare"] = taken[game.pid], taken[idle_bare.pid]
+        results["hwm_bare"] = peak_memory_mib(idle_bare.pid)
+        results["hwm_game_idle"] = peak_memory_mib(game.pid)
+
+        with xh.Program([args.comparator, "--redraw-hz", "20"], server.env()) as busy_bare:
+            watcher.wait(COMPARATOR)
+            server.focus(main)
+            server.key("Escape")
+            time.sleep(args.settle)
+            results["play_game"], results["play_bare"], results["boxes"] = \
+                sample_play(server, args, game.pid, busy_bare.pid)
+            results["hwm_bare_20hz"] = peak_memory_mib(busy_bare.pid)
+        results["hwm_game"] = peak_memory_mib(game.pid)
+        results["dog"] = measure_dog_episode()
+    return results
+
+
+def sample_play(server, args, game_pid, bare_pid, chunk=0.5):
+    """CPU of both over play_seconds of the game's steady play, in short chunks; a chunk that
+    ends with a box on the screen is dropped, the box answered, and its sequence waited out."""
+    totals = {game_pid: [0.0, 0, 0.0], bare_pid: [0.0, 0, 0.0]}
+    boxes = 0
+    deadline = time.monotonic() + max(60.0, args.play_seconds * 6)
+    while totals[game_pid][2] < args.play_seconds and time.monotonic() < deadline:
+        sample = Sample([game_pid, bare_pid]).start()
+        time.sleep(chunk)
+        taken = sample.stop()
+        if server.search(BOX, WINDOW_CLASS):
+            boxes += 1
+            # The head-on box: Enter answers it, then the wrecks are towed and a new car drives
+            # in at the display's frame rate, which is not steady play either.
+            for box in server.search(BOX, WINDOW_CLASS):
+                server.run("xdotool", "windowfocus", str(box), "key", "Return", check=False)
+            time.sleep(args.sequence_seconds)
+            continue
+        for pid in totals:
+            for i in range(3):
+                totals[pid][i] += taken[pid][i]
+    return tuple(totals[game_pid]), tuple(totals[bare_pid]), boxes
+
+
+def measure_dog_episode():
+    # TODO: the dog turns up on a draw of one in 20000 per tick (about once in 17 minutes of
+    # play), so it cannot be waited for here. Measuring it needs a way to make it come: for
+    # example a debug-only environment variable or command-line option of the executable that
+    # forces that draw. Then: start the game, trigger the dog, and sample CPU from the
+    # approach ("look up ahead!") to the end of the dialogue ("Alright, cousin.  Let's go!"),
+    # against the target of under 2 % of a core.
+    return None
+
+
+# --- the report ----------------------------------------------------------------------------
+
+
+def percent(taken):
+    cpu, _, elapsed = taken
+    return 100.0 * cpu / elapsed if elapsed else float("nan")
+
+
+def per_second(taken):
+    _, switches, elapsed = taken
+    return switches / elapsed if elapsed else float("nan")
+
+
+def ratio(a, b):
+    return f"{a / b:.2f}" if b > 0 else "-"
+
+
+def report(startup, running, args):
+    med = {k: statistics.median(v) for k, v in startup.items()}
+    idle_game, idle_bare = percent(running["idle_game"]), percent(running["idle_bare"])
+    play_game, play_bare = percent(running["play_game"]), percent(running["play_bare"])
+    rows = [
+        ("start-up to first window, ms", med["prompt"], med["bare"],
+         ratio(med["prompt"], med["bare"]), "<= 1.3"),
+        ("  to the main window, Enter at once, ms", med["main"], med["bare"],
+         ratio(med["main"], med["bare"]), ""),
+        ("  main window after sending Enter, ms", med["after_enter"], None, "", ""),
+        ("CPU waiting for Esc, % of a core", idle_game, idle_bare, ratio(idle_game, idle_bare),
+         "< 0.5 %"),
+        ("  wake-ups a second", per_second(running["idle_game"]),
+         per_second(running["idle_bare"]), "", ""),
+        ("CPU playing vs bare at 20 Hz, %", play_game, play_bare, ratio(play_game, play_bare),
+         "<= 1.0"),
+        ("  wake-ups a second", per_second(running["play_game"]),
+         per_second(running["play_bare"]), "", ""),
+        ("peak memory (VmHWM), MiB", running["hwm_game"], running["hwm_bare"],
+         ratio(running["hwm_game"], running["hwm_bare"]), "<= 1.5"),
+        ("  game before play; bare at 20 Hz, MiB", running["hwm_game_idle"],
+         running["hwm_bare_20hz"], "", ""),
+        ("CPU during the dog episode, %", None, None, "", "< 2 %  (TODO: no trigger)"),
+    ]
+    print(f"\nVorns of Tarnvel (tarnvel) beside bare_sdl, Xvfb 1024x768x24, "
+          f"{time.strftime('%Y-%m-%d')}, {os.cpu_count()} CPUs")
+    print(f"start-up: median of {args.runs} runs, {args.spacing} s apart; idle over "
+          f"{args.idle_seconds} s; play over {running['play_game'][2]:.1f} s "
+          f"({running['boxes']} box(es) left out)\n")
+    header = ("measure", "tarnvel", "bare_sdl", "ratio", "target")
+    print(f"{header[0]:<42} {header[1]:>9} {header[2]:>9} {header[3]:>6}  {header[4]}")
+    print("-" * 80)
+    for name, game, bare, r, target in rows:
+        g = f"{game:9.2f}" if game is not None else f"{'-':>9}"
+        b = f"{bare:9.2f}" if bare is not None else f"{'-':>9}"
+        print(f"{name:<42} {g} {b} {r:>6}  {target}")
+    print(f"\nstart-up runs, ms: bare {fmt(startup['bare'])}; prompt {fmt(startup['prompt'])}; "
+          f"main {fmt(startup['main'])}")
+
+
+def fmt(values):
+    return " ".join(f"{v:.1f}" for v in values)
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__.split("\n\n")[0])
+    parser.add_argument("--build", default=os.path.join(ROOT, "build"))
+    parser.add_argument("--game")
+    parser.add_argument("--comparator")
+    parser.add_argument("--x11tool")
+    parser.add_argument("--runs", type=int, default=7)
+    parser.add_argument("--spacing", type=float, default=0.5)
+    parser.add_argument("--settle", type=float, default=1.0)
+    parser.add_argument("--idle-seconds", type=float, default=8.0)
+    parser.add_argument("--play-seconds", type=float, default=8.0)
+    parser.add_argument("--sequence-seconds", type=float, default=8.0)
+    args = parser.parse_args()
+    args.game = args.game or os.path.join(args.build, "app", "tarnvel")
+    args.comparator = args.comparator or os.path.join(args.build, "bench", "comparator",
+                                                      "bare_sdl")
+    args.x11tool = args.x11tool or os.path.join(args.build, "tests", "e2e", "tarnvel_x11tool")
+    for path in (args.game, args.comparator, args.x11tool):
+        if not os.access(path, os.X_OK):
+            sys.exit(f"measure.py: {path} is missing: configure with -DTARNVEL_TESTS=ON "
+                     f"-DTARNVEL_BENCH=ON and build, or pass --build")
+
+    with xh.XServer() as server:
+        watcher = MapWatcher(server, args.x11tool)
+        try:
+            startup = measure_startup(server, args, watcher)
+            running = measure_running(server, args, watcher)
+        finally:
+            watcher.stop()
+    report(startup, running, args)
+
+
+if __name__ == "__main__":
+    main()
