@@ -534,17 +534,15 @@ TEST(SdlDesktopDeathTest, RefusesAVideoDriverThatDoesNotExist) {
 // on low numbers, so this one starts looking higher up.
 class TXvfb {
 public:
-    TXvfb() {
-        for (int attempt = 0; attempt < 20 && FDisplay.empty(); ++attempt)
-            Start(200 + int((getpid() + attempt * 37) % 400));
-    }
+    TXvfb() { Start(); }
     ~TXvfb() { Stop(); }
     const std::string& Display() const { return FDisplay; }
 
 private:
-    // Xvfb writes the display number to the pipe once it takes connections, and quits at
-    // once when the number is taken.
-    void Start(int number) {
+    // Given no display number, Xvfb takes the first free one itself, so servers started side
+    // by side by other tests never race for the same number; it writes the number to the pipe
+    // once it takes connections.
+    void Start() {
         int fds[2];
         if (pipe(fds) != 0)
             return;
@@ -552,10 +550,9 @@ private:
         if (FPid == 0) {
             close(fds[0]);
             std::freopen("/dev/null", "w", stderr);
-            std::string display = ":" + std::to_string(number);
             std::string fd = std::to_string(fds[1]);
-            execlp("Xvfb", "Xvfb", display.c_str(), "-displayfd", fd.c_str(), "-screen", "0",
-                   "800x600x24", "-nolisten", "tcp", static_cast<char*>(nullptr));
+            execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "800x600x24",
+                   "-nolisten", "tcp", static_cast<char*>(nullptr));
             _exit(127);
         }
         close(fds[1]);
@@ -587,13 +584,25 @@ double CpuSeconds() {
 }
 
 TEST(SdlDesktopX11Test, FindsTheXServerAndWaitsWithoutSpinning) {
-    TXvfb xvfb;
-    if (xvfb.Display().empty())
-        GTEST_SKIP() << "Xvfb is not installed";
+    // A server that another test's server, shutting down on the same number a moment before,
+    // has robbed of its socket cannot be reached: take a fresh one then.
+    std::unique_ptr<TXvfb> xvfb;
+    std::unique_ptr<TSdlDesktop> reached;
     ClearDisplayEnvironment();
-    setenv("DISPLAY", xvfb.Display().c_str(), 1);
+    for (int attempt = 0; attempt < 5 && !reached; ++attempt) {
+        xvfb = std::make_unique<TXvfb>();
+        if (xvfb->Display().empty())
+            GTEST_SKIP() << "Xvfb is not installed";
+        setenv("DISPLAY", xvfb->Display().c_str(), 1);
+        try {
+            reached = std::make_unique<TSdlDesktop>("tarnvel-test");
+        } catch (const TNoDisplayError&) {
+            xvfb.reset();
+        }
+    }
+    ASSERT_TRUE(reached) << "no Xvfb could be reached";
     {
-        TSdlDesktop desktop("tarnvel-test");
+        TSdlDesktop& desktop = *reached;
         EXPECT_EQ(desktop.DriverName(), "x11");
         EXPECT_EQ(desktop.ScreenSize(), (TSize{800, 600}));
         TWindowId window = desktop.CreateWindow({"X11", {521, 271}, TWindowRole::Main, "", 0});
@@ -611,6 +620,7 @@ TEST(SdlDesktopX11Test, FindsTheXServerAndWaitsWithoutSpinning) {
         EXPECT_FALSE(desktop.WaitEvent(event, 1000));
         EXPECT_LT(CpuSeconds() - before, 0.2);
     }
+    reached.reset();
     unsetenv("DISPLAY");
 }
 
