@@ -1,0 +1,41 @@
+#!/usr/bin/env bash
+# Builds the Debian package from the build with CPack and checks its control fields and files.
+#   debian_package.sh BUILD_DIR APPSTREAM_ID ICON_SIZE...
+set -euo pipefail
+build=$1 appstream_id=$2
+shift 2
+sizes=("$@")
+
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+fail() {
+    echo "FAIL: $*" >&2
+    exit 1
+}
+
+cpack --config "$build/CPackConfig.cmake" -G DEB -B "$work" >"$work/cpack.log" 2>&1 ||
+    { cat "$work/cpack.log"; fail "cpack failed"; }
+debs=("$work"/*.deb)
+[ ${#debs[@]} = 1 ] && [ -f "${debs[0]}" ] || fail "cpack made no single .deb: ${debs[*]}"
+deb=${debs[0]}
+echo "Package: $(basename "$deb")"
+dpkg-deb --field "$deb"
+
+field() { dpkg-deb --field "$deb" "$1"; }
+[ "$(field Package)" = tarnvel ] || fail "Package is $(field Package)"
+[ "$(field Architecture)" = "$(dpkg --print-architecture)" ] || fail "Architecture is wrong"
+depends=$(field Depends)
+for library in libsdl2-2.0-0 libsdl2-ttf-2.0-0; do
+    [[ ", $depends," =~ ,\ $library\ \(\>=\ [0-9][^\)]*\), ]] ||
+        fail "Depends does not ask for a version of $library: $depends"
+done
+
+dpkg-deb --contents "$deb" | awk '{print $NF}' | grep -v '/$' | sort >"$work/found"
+expected=(./usr/bin/tarnvel ./usr/share/applications/tarnvel.desktop
+          "./usr/share/metainfo/$appstream_id.metainfo.xml")
+for size in "${sizes[@]}"; do
+    expected+=("./usr/share/icons/hicolor/${size}x${size}/apps/tarnvel.png")
+done
+printf '%s\n' "${expected[@]}" | sort >"$work/expected"
+diff -u "$work/expected" "$work/found" || fail "the package holds other files than expected"
+echo "debian_package: all checks passed"
