@@ -6,8 +6,8 @@ import tarnvelgame as tg
 import xharness as xh
 
 NAME = "Mabel"
-# The keys of the scenario, each followed by what its message line must show: the same keys
-# pressed on the headless back end give the frames to compare with.
+# The keys pressed, in order. The same keys pressed on the headless back end give the message
+# lines to compare with.
 KEYS = ["Escape", "s", "Escape", "s"]
 
 
@@ -45,11 +45,14 @@ class KeysTest(unittest.TestCase):
         self.fail("the line was wrong in every attempt: " + "; ".join(seen))
 
     def run_scenario(self, attempt):
-        x = xh.XServer()
-        x.start()
-        self.addCleanup(x.stop)
-        self.x = x
-        game = tg.Game(x, self)
+        with xh.XServer() as x:
+            game = tg.Game(x, self)
+            try:
+                self.play(x, game, attempt)
+            finally:
+                game.program.stop()
+
+    def play(self, x, game, attempt):
         main = game.start_through_prompt(NAME)
         start = tg.panel(game.main_frame(main))
         self.assertEqual(start, self.expected[0], "the start caption" +

@@ -247,6 +247,7 @@ class XServer:
         self.stop()
 
     def start(self):
+        require_tools("Xvfb", "xdotool", "xwd", "xwininfo")
         read_end, write_end = os.pipe()
         try:
             # -displayfd: the server takes the first free number and writes it when it is
@@ -453,7 +454,8 @@ class Config:
 def require_tools(*tools):
     missing = [t for t in tools if shutil.which(t) is None]
     if missing:
-        raise HarnessError("missing programs: " + ", ".join(missing))
+        raise HarnessError("missing programs: " + ", ".join(missing) +
+                           " (Debian: xvfb, xdotool, x11-apps, x11-utils)")
 
 
 def main():
