@@ -97,3 +97,21 @@ TEST_F(Timers, AnErrorInAHandlerIsShownInABoxAndTheProgramGoesOn) {
     EXPECT_EQ(Ticks.size(), 2u);
     EXPECT_TRUE(Desk.Failures().empty()) << Desk.Failures().front();
 }
+
+TEST_F(Timers, ALoopThatNeverWaitsIsStoppedInsteadOfHanging) {
+    MakeTimer(50).SetEnabled(true);
+    bool stalled = false;
+    try {
+        for (;;)
+            App->ProcessMessages();
+    } catch (const THeadlessStall&) {
+        stalled = true;
+    }
+    EXPECT_TRUE(stalled);
+    // A loop that waits between passes is fine, and each wait sleeps.
+    std::uint64_t sleeps = Desk.WaitsThatSlept();
+    for (int i = 0; i < 10; ++i)
+        App->HandleMessage();
+    EXPECT_EQ(Ticks.size(), 5u);
+    EXPECT_EQ(Desk.WaitsThatSlept(), sleeps + 5);
+}

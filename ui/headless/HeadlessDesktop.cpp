@@ -108,6 +108,8 @@ void THeadlessDesktop::HideWindow(TWindowId id) {
 void THeadlessDesktop::DestroyWindow(TWindowId id) {
     std::erase(FShownBoxes, id);
     FWindows.erase(id);
+    if (FMainWindow == id)
+        FMainWindow = 0;
     if (FTextInputWindow == id)
         FTextInputWindow = 0;
     // Input still queued for a destroyed box goes nowhere, as on a real desktop.
@@ -125,6 +127,7 @@ void THeadlessDesktop::Present(TWindowId id, const TBitmap& frame,
 }
 
 void THeadlessDesktop::HoldFrame() {
+    FIdlePolls = 0;
     FNow += FFrameHoldMs;
     CheckTimeLimit();
 }
@@ -142,10 +145,20 @@ TWindowId THeadlessDesktop::KeyboardWindow() const {
 }
 
 bool THeadlessDesktop::WaitEvent(TEvent& event, int timeoutMs) {
+    ++FWaitCalls;
     std::int64_t deadline = timeoutMs < 0 ? -1 : FNow + timeoutMs;
     if (FQueue.empty() || FQueue.front().At > FNow) {
-        if (timeoutMs == 0)
+        if (timeoutMs == 0) {
+            // A program that asks again and again without ever waiting would spin a core on
+            // a real desktop; here the clock would never move and the test would hang.
+            if (++FIdlePolls > 1000000) {
+                FIdlePolls = 0;
+                throw THeadlessStall{"the program polls for events without ever waiting"};
+            }
             return false;
+        }
+        ++FSleeps;
+        FIdlePolls = 0;
         if (FQueue.empty() && timeoutMs < 0)
             throw THeadlessStall{"the program waits for input and none is scripted"};
         std::int64_t next = FQueue.empty() ? deadline : FQueue.front().At;
@@ -156,6 +169,7 @@ bool THeadlessDesktop::WaitEvent(TEvent& event, int timeoutMs) {
         if (FQueue.empty() || FQueue.front().At > FNow)
             return false;
     }
+    FIdlePolls = 0;
     event = std::move(FQueue.front().Event);
     FQueue.erase(FQueue.begin());
     if (event.Window == 0)
