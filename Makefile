@@ -6,7 +6,8 @@ ASAN_BUILD  ?= build-asan
 JOBS        ?= $(shell nproc)
 CMAKE_FLAGS ?= -DCMAKE_BUILD_TYPE=RelWithDebInfo
 
-BUILD_PACKAGES := cmake make g++ pkg-config libsdl2-dev libsdl2-ttf-dev fonts-liberation2
+BUILD_PACKAGES := cmake make g++ pkg-config libsdl2-dev libsdl2-ttf-dev fonts-liberation2 \
+                  dpkg-dev file
 TEST_PACKAGES  := libgtest-dev libgmock-dev libbenchmark-dev xvfb xdotool x11-utils \
                   imagemagick python3 desktop-file-utils appstream
 FUZZ_PACKAGES  := clang libclang-rt-14-dev
@@ -23,7 +24,7 @@ define install_missing
 	fi
 endef
 
-.PHONY: run test build build-tests deps deps-test bench fuzz package clean
+.PHONY: run test build build-tests deps deps-test bench fuzz package install clean
 
 deps:
 	$(call install_missing,$(BUILD_PACKAGES))
@@ -47,7 +48,12 @@ test: build-tests
 	ctest --test-dir $(BUILD) --output-on-failure -j$(JOBS)
 	cmake -S . -B $(ASAN_BUILD) $(CMAKE_FLAGS) -DTARNVEL_TESTS=ON -DTARNVEL_SANITIZE=ON
 	cmake --build $(ASAN_BUILD) -j$(JOBS)
-	ctest --test-dir $(ASAN_BUILD) --output-on-failure -j$(JOBS) -LE e2e
+	ctest --test-dir $(ASAN_BUILD) --output-on-failure -j$(JOBS) -LE 'e2e|install'
+
+# A Debian package in $(BUILD)/, with its dependencies worked out by dpkg-shlibdeps.
+package: deps
+	cmake -S . -B $(BUILD) $(CMAKE_FLAGS) -DTARNVEL_TESTS=OFF
+	cmake --build $(BUILD) -j$(JOBS) --target package
 
 clean:
 	rm -rf $(BUILD) $(ASAN_BUILD) build-bench build-fuzz
