@@ -138,8 +138,25 @@ TEST_F(SdlDesktopTest, CreatesFixedSizeHiddenWindows) {
     Desktop->SetIcon(main, Pattern(32, 32, 1));
     EXPECT_STREQ(SDL_GetWindowTitle(SDL_GetWindowFromID(main)), "Vorns of Tarnvel");
 
+    // A box's window is kept, hidden, for the next box, which gets it as it asks for it.
+    Desktop->ShowWindow(box, 10, 10);
     Desktop->DestroyWindow(box);
-    EXPECT_EQ(SDL_GetWindowFromID(box), nullptr);
+    SDL_Window* kept = SDL_GetWindowFromID(box);
+    ASSERT_NE(kept, nullptr);
+    EXPECT_TRUE(SDL_GetWindowFlags(kept) & SDL_WINDOW_HIDDEN);
+    TWindowId next =
+        Desktop->CreateWindow({"Play again?", {180, 90}, TWindowRole::QuestionBox, "", main});
+    EXPECT_EQ(next, box);
+    EXPECT_STREQ(SDL_GetWindowTitle(kept), "Play again?");
+    SDL_GetWindowSize(kept, &w, &h);
+    EXPECT_EQ(w, 180);
+    EXPECT_EQ(h, 90);
+    // A main window is never made from a box's, and is destroyed for good.
+    Desktop->DestroyWindow(next);
+    TWindowId other = NewWindow({521, 271});
+    EXPECT_NE(other, next);
+    Desktop->DestroyWindow(other);
+    EXPECT_EQ(SDL_GetWindowFromID(other), nullptr);
     EXPECT_NE(SDL_GetWindowFromID(main), nullptr);
 }
 

@@ -9,6 +9,34 @@
 #include <stdexcept>
 #include <thread>
 
+namespace {
+
+// The window an event is for, or 0.
+TWindowId EventWindowId(const SDL_Event& event) {
+    switch (event.type) {
+    case SDL_KEYDOWN:
+    case SDL_KEYUP:
+        return event.key.windowID;
+    case SDL_TEXTINPUT:
+        return event.text.windowID;
+    case SDL_TEXTEDITING:
+        return event.edit.windowID;
+    case SDL_MOUSEBUTTONDOWN:
+    case SDL_MOUSEBUTTONUP:
+        return event.button.windowID;
+    case SDL_MOUSEMOTION:
+        return event.motion.windowID;
+    case SDL_MOUSEWHEEL:
+        return event.wheel.windowID;
+    case SDL_WINDOWEVENT:
+        return event.window.windowID;
+    default:
+        return 0;
+    }
+}
+
+} // namespace
+
 TSdlDesktop::TSdlDesktop(const std::string& applicationName) {
     // SDL reads the window class from the environment at video start-up, and nowhere else.
     SDL_setenv("SDL_VIDEO_X11_WMCLASS", applicationName.c_str(), 1);
@@ -24,6 +52,9 @@ TSdlDesktop::~TSdlDesktop() {
     for (auto& [id, window] : FWindows)
         SDL_DestroyWindow(window.Handle);
     FWindows.clear();
+    for (SDL_Window* spare : FSpare)
+        SDL_DestroyWindow(spare);
+    FSpare.clear();
     SDL_Quit();
 }
 
@@ -38,13 +69,23 @@ TSdlDesktop::TWindow* TSdlDesktop::Find(TWindowId window) {
 }
 
 TWindowId TSdlDesktop::CreateWindow(const TWindowSpec& spec) {
-    SDL_Window* handle =
-        SDL_CreateWindow(spec.Caption.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                         spec.ClientSize.Width, spec.ClientSize.Height, SDL_WINDOW_HIDDEN);
+    SDL_Window* handle = nullptr;
+    bool box = spec.Role != TWindowRole::Main;
+    if (box && !FSpare.empty()) {
+        handle = FSpare.back();
+        FSpare.pop_back();
+        SDL_SetWindowTitle(handle, spec.Caption.c_str());
+        SDL_SetWindowSize(handle, spec.ClientSize.Width, spec.ClientSize.Height);
+    } else {
+        handle =
+            SDL_CreateWindow(spec.Caption.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                             spec.ClientSize.Width, spec.ClientSize.Height, SDL_WINDOW_HIDDEN);
+    }
     if (!handle)
         throw std::runtime_error(std::string("cannot create a window: ") + SDL_GetError());
     TWindowId id = SDL_GetWindowID(handle);
     FWindows[id].Handle = handle;
+    FWindows[id].Box = box;
     // This only tells the window manager whose box it is (and fails where there is none);
     // the class library keeps the other windows from getting input itself.
     if (TWindow* owner = Find(spec.ModalFor))
@@ -103,9 +144,20 @@ void TSdlDesktop::HideWindow(TWindowId window) {
 }
 
 void TSdlDesktop::DestroyWindow(TWindowId window) {
-    if (TWindow* w = Find(window)) {
+    if (TWindow* w = Find(window); w && !w->Box) {
         SDL_DestroyWindow(w->Handle);
         FWindows.erase(window);
+    } else if (w) {
+        SDL_HideWindow(w->Handle);
+        FSpare.push_back(w->Handle);
+        FWindows.erase(window);
+        // What is still queued for the window belonged to its old use.
+        SDL_PumpEvents();
+        SDL_FilterEvents(
+            [](void* id, SDL_Event* event) {
+                return EventWindowId(*event) == *static_cast<TWindowId*>(id) ? 0 : 1;
+            },
+            &window);
     }
     if (FPresentWindow == window)
         FPresentWindow = 0;

@@ -63,6 +63,7 @@ private:
 
     struct TWindow {
         SDL_Window* Handle = nullptr;
+        bool Box = false;
         bool Shown = false;
         // The surface that the pixels went into last, to notice when SDL makes a new one.
         SDL_Surface* Surface = nullptr;
@@ -78,6 +79,10 @@ private:
     TClock::duration FramePeriod();
 
     std::map<TWindowId, TWindow> FWindows;
+    // Boxes given back, hidden, for the next boxes to reuse. SDL may still send its
+    // wake-up message to a window from another thread over another connection; a window
+    // destroyed meanwhile makes the X server answer with an error that ends the program.
+    std::vector<SDL_Window*> FSpare;
     bool FPresentedSinceHold = false;
     TClock::time_point FPresentStart;
     TWindowId FPresentWindow = 0;
