@@ -24,7 +24,8 @@ void TLabel::SetFont(TFontFace face, TColor color) {
 
 void TLabel::AdjustSize() {
     TFontEngine& fonts = Owner().Fonts();
-    int width = FCaption.Empty() ? Width() : fonts.TextWidth(FFace, FCaption.Str());
+    // The mask made here to measure the text is the one the paint that follows draws.
+    int width = FCaption.Empty() ? Width() : fonts.Render(FFace, FCaption.Str()).Width;
     SetBounds(Left(), Top(), std::int16_t(width), std::int16_t(fonts.LineHeight(FFace)));
 }
 

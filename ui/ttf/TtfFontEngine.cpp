@@ -57,6 +57,13 @@ int TTtfFontEngine::LineHeight(TFontFace face) {
 int TTtfFontEngine::TextWidth(TFontFace face, std::string_view utf8) {
     if (utf8.empty())
         return 0;
+    // A text drawn lately is measured by its mask: shaping it again costs as much as drawing.
+    std::string key;
+    key.reserve(utf8.size() + 1);
+    key += char(face);
+    key += utf8;
+    if (auto found = FIndex.find(key); found != FIndex.end())
+        return found->second->Mask.Width;
     int width = 0, height = 0;
     if (TTF_SizeUTF8(Font(face), std::string(utf8).c_str(), &width, &height) < 0)
         return 0;
