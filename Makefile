@@ -8,8 +8,8 @@ CMAKE_FLAGS ?= -DCMAKE_BUILD_TYPE=RelWithDebInfo
 
 BUILD_PACKAGES := cmake make g++ pkg-config libsdl2-dev libsdl2-ttf-dev fonts-liberation2 \
                   dpkg-dev file
-TEST_PACKAGES  := libgtest-dev libgmock-dev libbenchmark-dev xvfb xdotool x11-utils \
-                  imagemagick python3 desktop-file-utils appstream
+TEST_PACKAGES  := libgtest-dev libgmock-dev libbenchmark-dev xvfb xdotool x11-utils x11-apps \
+                  libx11-dev imagemagick python3 desktop-file-utils appstream
 FUZZ_PACKAGES  := clang libclang-rt-14-dev
 SUDO := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 
@@ -49,6 +49,14 @@ test: build-tests
 	cmake -S . -B $(ASAN_BUILD) $(CMAKE_FLAGS) -DTARNVEL_TESTS=ON -DTARNVEL_SANITIZE=ON
 	cmake --build $(ASAN_BUILD) -j$(JOBS)
 	ctest --test-dir $(ASAN_BUILD) --output-on-failure -j$(JOBS) -LE 'e2e|install'
+
+# The Google Benchmarks, then the real program measured under Xvfb beside the bare SDL2 one.
+BENCH_BUILD ?= build-bench
+bench: deps-test
+	cmake -S . -B $(BENCH_BUILD) -DCMAKE_BUILD_TYPE=Release -DTARNVEL_TESTS=ON -DTARNVEL_BENCH=ON
+	cmake --build $(BENCH_BUILD) -j$(JOBS)
+	@for b in $(BENCH_BUILD)/bench/*Bench; do echo "== $$b"; SDL_VIDEODRIVER=dummy $$b || exit 1; done
+	python3 bench/measure.py --build $(BENCH_BUILD)
 
 # A Debian package in $(BUILD)/, with its dependencies worked out by dpkg-shlibdeps.
 package: deps
