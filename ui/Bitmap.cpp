@@ -16,24 +16,25 @@ TBitmap::TBitmap(int width, int height, TColor fill)
 
 namespace {
 
-TColor ParseXpmColor(const std::string& spec) {
+TColor ParseXpmColor(const std::string& entry) {
     // Only the colour of the "c" (colour visual) key is used; pictures are opaque, so "None"
     // is refused.
     std::size_t pos = 0;
-    while (pos < spec.size()) {
-        while (pos < spec.size() && std::isspace(static_cast<unsigned char>(spec[pos])))
+    while (pos < entry.size()) {
+        while (pos < entry.size() && std::isspace(static_cast<unsigned char>(entry[pos])))
             ++pos;
         std::size_t keyEnd = pos;
-        while (keyEnd < spec.size() && !std::isspace(static_cast<unsigned char>(spec[keyEnd])))
+        while (keyEnd < entry.size() && !std::isspace(static_cast<unsigned char>(entry[keyEnd])))
             ++keyEnd;
-        std::string key = spec.substr(pos, keyEnd - pos);
+        std::string key = entry.substr(pos, keyEnd - pos);
         pos = keyEnd;
-        while (pos < spec.size() && std::isspace(static_cast<unsigned char>(spec[pos])))
+        while (pos < entry.size() && std::isspace(static_cast<unsigned char>(entry[pos])))
             ++pos;
         std::size_t valueEnd = pos;
-        while (valueEnd < spec.size() && !std::isspace(static_cast<unsigned char>(spec[valueEnd])))
+        while (valueEnd < entry.size() &&
+               !std::isspace(static_cast<unsigned char>(entry[valueEnd])))
             ++valueEnd;
-        std::string value = spec.substr(pos, valueEnd - pos);
+        std::string value = entry.substr(pos, valueEnd - pos);
         pos = valueEnd;
         if (key != "c")
             continue;

@@ -43,7 +43,7 @@ class TDesktop {
 public:
     virtual ~TDesktop() = default;
 
-    virtual TWindowId CreateWindow(const TWindowSpec& spec) = 0;
+    virtual TWindowId CreateWindow(const TWindowSpec& request) = 0;
     virtual void SetCaption(TWindowId window, const std::string& caption) = 0;
     virtual void SetIcon(TWindowId window, const TBitmap& icon) = 0;
     // Shows the window with the top left corner of its outer frame at (left, top); a negative

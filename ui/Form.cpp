@@ -65,14 +65,14 @@ TTimer* TForm::MakeTimer() {
 
 void TForm::CreateHandle() {
     TDesktop& desktop = Application->Desktop();
-    TWindowSpec spec;
-    spec.Caption = FCaption;
-    spec.ClientSize = FClientSize;
-    spec.Role = FRole;
-    spec.Text = FDescription;
+    TWindowSpec request;
+    request.Caption = FCaption;
+    request.ClientSize = FClientSize;
+    request.Role = FRole;
+    request.Text = FDescription;
     if (FRole != TWindowRole::Main && Application->MainForm() && Application->MainForm() != this)
-        spec.ModalFor = Application->MainForm()->Handle();
-    FHandle = desktop.CreateWindow(spec);
+        request.ModalFor = Application->MainForm()->Handle();
+    FHandle = desktop.CreateWindow(request);
     if (!FIcon.Empty())
         desktop.SetIcon(FHandle, FIcon);
 }

@@ -40,18 +40,18 @@ TBoxAnswer Keyed(TWindowRole role, TKey key, std::optional<std::string> text) {
 
 THeadlessDesktop::THeadlessDesktop(TSize screen) : FScreen(screen) {}
 
-TWindowId THeadlessDesktop::CreateWindow(const TWindowSpec& spec) {
+TWindowId THeadlessDesktop::CreateWindow(const TWindowSpec& request) {
     TWindowId id = FNextWindow++;
     TWindow& window = FWindows[id];
-    window.Spec = spec;
-    window.Frame = TBitmap(spec.ClientSize.Width, spec.ClientSize.Height, 0);
-    if (spec.Role == TWindowRole::Main && FMainWindow == 0)
+    window.Request = request;
+    window.Frame = TBitmap(request.ClientSize.Width, request.ClientSize.Height, 0);
+    if (request.Role == TWindowRole::Main && FMainWindow == 0)
         FMainWindow = id;
     return id;
 }
 
 void THeadlessDesktop::SetCaption(TWindowId window, const std::string& caption) {
-    FWindows.at(window).Spec.Caption = caption;
+    FWindows.at(window).Request.Caption = caption;
 }
 
 void THeadlessDesktop::SetIcon(TWindowId window, const TBitmap&) {
@@ -67,15 +67,15 @@ void THeadlessDesktop::ShowWindow(TWindowId id, int left, int top) {
     if (window.Visible)
         return;
     window.Visible = true;
-    if (window.Spec.Role != TWindowRole::Main) {
+    if (window.Request.Role != TWindowRole::Main) {
         FShownBoxes.push_back(id);
-        FBoxes.push_back({window.Spec.Role, window.Spec.Caption, window.Spec.Text, FNow});
+        FBoxes.push_back({window.Request.Role, window.Request.Caption, window.Request.Text, FNow});
         Answer(id, window);
     }
 }
 
 void THeadlessDesktop::Answer(TWindowId id, const TWindow& box) {
-    std::string what = std::string(RoleName(box.Spec.Role)) + " \"" + box.Spec.Text + "\"";
+    std::string what = std::string(RoleName(box.Request.Role)) + " \"" + box.Request.Text + "\"";
     if (FAnswers.empty()) {
         // An unscripted box is closed, so that the run goes on and the test can report it.
         FFailures.push_back("unexpected " + what);
@@ -87,12 +87,12 @@ void THeadlessDesktop::Answer(TWindowId id, const TWindow& box) {
     }
     TBoxAnswer answer = std::move(FAnswers.front());
     FAnswers.erase(FAnswers.begin());
-    if (answer.Role != box.Spec.Role)
+    if (answer.Role != box.Request.Role)
         FFailures.push_back(std::string("expected a ") + RoleName(answer.Role) + ", got " + what);
-    if (answer.Caption && *answer.Caption != box.Spec.Caption)
-        FFailures.push_back("caption \"" + box.Spec.Caption + "\" of " + what + ", expected \"" +
+    if (answer.Caption && *answer.Caption != box.Request.Caption)
+        FFailures.push_back("caption \"" + box.Request.Caption + "\" of " + what + ", expected \"" +
                             *answer.Caption + "\"");
-    if (answer.Text && *answer.Text != box.Spec.Text)
+    if (answer.Text && *answer.Text != box.Request.Text)
         FFailures.push_back("text of " + what + ", expected \"" + *answer.Text + "\"");
     for (TEvent event : answer.Input) {
         event.Window = id;
@@ -270,11 +270,11 @@ int THeadlessDesktop::PresentCount(TWindowId window) const {
 }
 
 std::string THeadlessDesktop::Caption(TWindowId window) const {
-    return FWindows.at(window).Spec.Caption;
+    return FWindows.at(window).Request.Caption;
 }
 
 TRect THeadlessDesktop::OuterRect(TWindowId window) const {
     const TWindow& w = FWindows.at(window);
-    return {w.Left, w.Top, w.Spec.ClientSize.Width + FFrame.Left + FFrame.Right,
-            w.Spec.ClientSize.Height + FFrame.Top + FFrame.Bottom};
+    return {w.Left, w.Top, w.Request.ClientSize.Width + FFrame.Left + FFrame.Right,
+            w.Request.ClientSize.Height + FFrame.Top + FFrame.Bottom};
 }

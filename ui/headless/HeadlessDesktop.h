@@ -39,7 +39,7 @@ public:
     explicit THeadlessDesktop(TSize screen = {1024, 768});
 
     // The seam.
-    TWindowId CreateWindow(const TWindowSpec& spec) override;
+    TWindowId CreateWindow(const TWindowSpec& request) override;
     void SetCaption(TWindowId window, const std::string& caption) override;
     void SetIcon(TWindowId window, const TBitmap& icon) override;
     void ShowWindow(TWindowId window, int left, int top) override;
@@ -104,7 +104,7 @@ public:
 
 private:
     struct TWindow {
-        TWindowSpec Spec;
+        TWindowSpec Request;
         bool Visible = false;
         int Left = 0, Top = 0;
         TBitmap Frame;
