@@ -94,6 +94,31 @@ private:
     std::size_t FPos = 0;
 };
 
+// Records the choices of another source as the bytes from which a TByteChoices makes the same
+// choices, up to a budget of bytes: a random script becomes a fuzzer input.
+class TRecordingChoices : public TChoices {
+public:
+    TRecordingChoices(TChoices& inner, std::size_t budget) : FInner(inner), FBudget(budget) {}
+    std::uint32_t Below(std::uint32_t n) override {
+        if (n <= 1 || Exhausted())
+            return 0;
+        std::uint32_t value = FInner.Below(n);
+        int bytes = 0;
+        for (std::uint64_t span = 1; span < n; span <<= 8)
+            ++bytes;
+        for (int i = bytes - 1; i >= 0; --i)
+            FBytes += char((value >> (8 * i)) & 0xFF);
+        return value;
+    }
+    bool Exhausted() const override { return FBytes.size() >= FBudget; }
+    const std::string& Recorded() const { return FBytes; }
+
+private:
+    TChoices& FInner;
+    std::size_t FBudget;
+    std::string FBytes;
+};
+
 // The game's own generator, seeded by the game at every new game, that can be made to draw
 // the rare values more often: the dog's trigger (8 of 20000) and the doomed jump (10 of 50).
 class TBiasedRandom : public TRandomGenerator {
@@ -140,6 +165,8 @@ struct TSettings {
     std::uint32_t RngMix = 0;
     std::uint32_t DogPer100k = 0;
     std::uint32_t DoomPercent = 0;
+    // How often the player jumps when the chaser comes near, in percent of the chances.
+    std::uint32_t JumpPercent = 0;
 };
 
 // What a game did, for the report and for making sure the rare paths are covered.
@@ -150,6 +177,8 @@ struct TStats {
     int Boxes = 0;
     int HeadOns = 0;
     int DoomedLandings = 0;
+    int JumpsOver = 0; // the chaser left the road after a clean jump over it
+    int Bounces = 0;   // ... after a bounce off its roof
     int DogApproaches = 0;
     int Dialogues = 0; // the dog episode played to its end
     int ClosedInBox = 0;
@@ -168,6 +197,8 @@ struct TStats {
         Boxes += o.Boxes;
         HeadOns += o.HeadOns;
         DoomedLandings += o.DoomedLandings;
+        JumpsOver += o.JumpsOver;
+        Bounces += o.Bounces;
         DogApproaches += o.DogApproaches;
         Dialogues += o.Dialogues;
         ClosedInBox += o.ClosedInBox;
@@ -183,12 +214,14 @@ struct TStats {
         char text[512];
         std::snprintf(text, sizeof text,
                       "%d games, %d ticks, %d rounds to the end, %d boxes, %d head-ons, "
-                      "%d doomed landings, %d dog approaches, %d dialogues; closed in a box %d, "
+                      "%d jumps over, %d bounces, %d doomed landings, %d dog approaches, %d "
+                      "dialogues; closed in a box %d, "
                       "approach %d, dialogue %d, sequence %d, running %d, paused %d; longest "
                       "game %lld ms virtual, longest ending %lld ms",
-                      Games, Ticks, Rounds, Boxes, HeadOns, DoomedLandings, DogApproaches,
-                      Dialogues, ClosedInBox, ClosedInApproach, ClosedInDialogue, ClosedInSequence,
-                      ClosedRunning, ClosedPaused, static_cast<long long>(LongestGameMs),
+                      Games, Ticks, Rounds, Boxes, HeadOns, JumpsOver, Bounces, DoomedLandings,
+                      DogApproaches, Dialogues, ClosedInBox, ClosedInApproach, ClosedInDialogue,
+                      ClosedInSequence, ClosedRunning, ClosedPaused,
+                      static_cast<long long>(LongestGameMs),
                       static_cast<long long>(LongestEndingMs));
         return text;
     }
@@ -270,6 +303,21 @@ inline TEvent KeyEvent(TEventKind kind, TKey key, TShiftState shift = 0, bool re
     event.Shift = shift;
     event.Repeat = repeat;
     return event;
+}
+
+// A press and release of the left button somewhere in or near a window.
+inline std::vector<TEvent> RandomClick(TChoices& choices) {
+    TEvent down;
+    down.Kind = TEventKind::MouseDown;
+    down.X = int(choices.Below(600)) - 20;
+    down.Y = int(choices.Below(320)) - 20;
+    TEvent up = down;
+    up.Kind = TEventKind::MouseUp;
+    if (choices.Percent(30)) {
+        up.X = int(choices.Below(600)) - 20;
+        up.Y = int(choices.Below(320)) - 20;
+    }
+    return {down, up};
 }
 
 inline TEvent TextEvent(std::string text) {
@@ -410,7 +458,7 @@ private:
             return;
         }
         std::int64_t at = FDesk.NowMs() + Delay();
-        static const std::uint32_t weights[] = {20, 18, 25, 8, 3, 2, 20};
+        static const std::uint32_t weights[] = {20, 18, 25, 8, 3, 2, 20, 3, 2};
         std::uint32_t total = FSettings.CloseAt == TCloseAt::AnyStep ? 1 : 0;
         for (std::uint32_t w : weights)
             total += w;
@@ -482,6 +530,20 @@ private:
             Note("idle");
             break;
         }
+        case 7: // the game takes no mouse input, but the desktop delivers it
+            for (TEvent click : RandomClick(FChoices))
+                FDesk.Post(click, at);
+            Note("click");
+            break;
+        case 8: { // the window system's own events
+            static const TEventKind kinds[] = {TEventKind::Expose, TEventKind::FocusLost,
+                                               TEventKind::FocusGained};
+            TEvent event;
+            event.Kind = FChoices.OneOf(kinds);
+            FDesk.Post(event, at);
+            Note("window event");
+            break;
+        }
         default:
             // Closes whatever has the keyboard (a box, else the main window), or the main
             // window itself.
@@ -539,10 +601,15 @@ private:
         };
         for (std::uint32_t junk = FChoices.Percent(30) ? FChoices.Between(1, 3) : 0; junk > 0;
              --junk) {
-            if (FChoices.Percent(80))
+            std::uint32_t kind = FChoices.Below(10);
+            if (kind < 7) {
                 key(RandomKey(FChoices), RandomShift(FChoices));
-            else
+            } else if (kind < 9) {
                 answer.Input.push_back(TextEvent(RandomName(FChoices)));
+            } else {
+                for (const TEvent& click : RandomClick(FChoices))
+                    answer.Input.push_back(click);
+            }
         }
         if (role == TWindowRole::InputBox) {
             switch (FChoices.Below(6)) {
@@ -687,14 +754,21 @@ private:
                 Violation("Timer1Timer ran inside itself");
             ++FDepth;
             std::int16_t dogBefore = DogStep;
+            bool bumped = BumpedChaser, aboard = DogAboard;
+            std::int16_t score = Score;
             form->Timer1Timer(sender);
             if (AfterTick)
                 AfterTick();
             --FDepth;
             --FTimerDepth;
             ++FStats.Ticks;
+            JumpIfPlanned();
             if (DogStep == 1 && dogBefore != 1)
                 ++FStats.DogApproaches;
+            // The pass was scored in this tick: Scorebn showed the sum.
+            if (!aboard && Form1->Panel1->Caption().find(" = ") != std::string::npos &&
+                Score != score)
+                ++(bumped ? FStats.Bounces : FStats.JumpsOver);
             AfterHandler();
         };
         form->DogTimer->OnTimer = [this, form](TObject* sender) {
@@ -717,6 +791,29 @@ private:
             --FDepth;
             AfterHandler();
         };
+    }
+
+    // A player who sees the chaser coming may jump, early or late: once a pass starts, the
+    // script says whether and at which gap between the cars.
+    void JumpIfPlanned() {
+        if (!ChaserActive) {
+            FPassPlanned = false;
+            return;
+        }
+        if (!FPassPlanned) {
+            FPassPlanned = true;
+            FJumpAtGap =
+                FChoices.Percent(FSettings.JumpPercent) ? int(FChoices.Between(30, 250)) : -1;
+        }
+        int gap = Form1->Purdy->Left() - Form1->Rook->Left();
+        if (FJumpAtGap >= 0 && gap <= FJumpAtGap && Form1->Rook->Top() > 222 &&
+            Form1->Timer1->Enabled()) {
+            std::int64_t now = FDesk.NowMs();
+            FDesk.PostKeyDown(VK_SHIFT, now);
+            FDesk.PostKeyUp(VK_SHIFT, now + FChoices.Below(100));
+            Note("jump at a gap of " + std::to_string(gap));
+            FJumpAtGap = -1;
+        }
     }
 
     // A close of the main window has been taken from the queue: note where it came.
@@ -768,6 +865,8 @@ private:
     std::int64_t FScriptEndedAt = -1;
     int FDepth = 0;
     int FTimerDepth = 0;
+    bool FPassPlanned = false;
+    int FJumpAtGap = -1;
     std::set<TKey> FHeld;
     std::vector<std::string> FViolations;
     std::deque<std::string> FTrace;
@@ -838,7 +937,46 @@ inline TSettings RandomSettings(TChoices& choices) {
     static const std::uint32_t doom[] = {0, 0, 0, 5, 20};
     settings.DogPer100k = settings.CloseAt == TCloseAt::DogEpisode ? 200 : choices.OneOf(dog);
     settings.DoomPercent = choices.OneOf(doom);
+    static const std::uint32_t jump[] = {0, 30, 60, 90};
+    settings.JumpPercent = choices.OneOf(jump);
     return settings;
+}
+
+// A fuzzer input's settings from its first bytes; its script ends where its bytes do, or at
+// five minutes of virtual time.
+inline TSettings InputSettings(TChoices& choices) {
+    TSettings settings;
+    settings.TimeOfDayMs = choices.Below(86400000);
+    settings.FrameHoldMs = choices.Below(8) == 0 ? 16 : 0;
+    settings.ScriptMs = 300000;
+    static const TCloseAt places[] = {TCloseAt::ScriptEnd, TCloseAt::AnyStep, TCloseAt::Box,
+                                      TCloseAt::Sequence, TCloseAt::DogEpisode};
+    settings.CloseAt = choices.OneOf(places);
+    settings.RngMix = choices.Below(0xFFFFFFFFu);
+    static const std::uint32_t dog[] = {0, 20, 200, 2000};
+    static const std::uint32_t doom[] = {0, 5, 20, 50};
+    settings.DogPer100k = choices.OneOf(dog);
+    settings.DoomPercent = choices.OneOf(doom);
+    static const std::uint32_t jump[] = {0, 30, 60, 90};
+    settings.JumpPercent = choices.OneOf(jump);
+    return settings;
+}
+
+// Plays one fuzzer input; the report of what went wrong, empty when nothing did.
+inline std::string PlayInput(const std::uint8_t* data, std::size_t size, TFontEngine& fonts,
+                             TStats* stats = nullptr) {
+    TByteChoices choices(data, size);
+    TSettings settings = InputSettings(choices);
+    TScriptedGame play(choices, fonts, settings);
+    int code = play.Play();
+    if (stats)
+        *stats = play.Stats();
+    if (code == 0 && play.Violations().empty())
+        return "";
+    std::string report = "exit code " + std::to_string(code) + "\n";
+    for (const std::string& v : play.Violations())
+        report += "  " + v + "\n";
+    return report + "last steps:\n" + play.Trace();
 }
 
 } // namespace Script

@@ -77,6 +77,8 @@ TEST_P(Soak, WholeGamesKeepEveryInvariant) {
     if (!only && games >= DefaultGames) {
         EXPECT_GT(total.Rounds, 0);
         EXPECT_GT(total.HeadOns, 0);
+        EXPECT_GT(total.JumpsOver, 0);
+        EXPECT_GT(total.Bounces, 0);
         EXPECT_GT(total.DoomedLandings, 0);
         EXPECT_GT(total.DogApproaches, 0);
         EXPECT_GT(total.Dialogues, 0);
