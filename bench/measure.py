@@ -2,9 +2,11 @@
 """Measures the real game under Xvfb beside the bare SDL2 comparator, in the same run.
 
     python3 bench/measure.py [--build DIR] [--runs N] [--idle-seconds S] [--play-seconds S]
+                             [--dialogue-seconds S]
 
 DIR is a build folder configured with -DTARNVEL_TESTS=ON -DTARNVEL_BENCH=ON (default: build),
-holding app/tarnvel, bench/comparator/bare_sdl and tests/e2e/tarnvel_x11tool.
+holding app/tarnvel, bench/tarnvel_dog_episode, bench/comparator/bare_sdl and
+tests/e2e/tarnvel_x11tool.
 
 Printed, each as the game's figure, the comparator's and their ratio:
   - start-up: from spawning the process to its first window being mapped (the X server's
@@ -15,6 +17,11 @@ Printed, each as the game's figure, the comparator's and their ratio:
   - CPU while playing (the game started with Esc), against the comparator redrawing its whole
     frame at 20 Hz; stretches with a box on the screen, and the crash sequences after one, are
     left out (they are not the game's steady play);
+  - CPU during the dog's episode, in bench/tarnvel_dog_episode (the game with the dog's draw
+    forced on the first tick of play, so that the approach starts from the car's place at the
+    start, Left 72): the approach, from the first sight of the dog in the window to its stop at
+    Left 185, and the dialogue, the dialogue-seconds after that; the comparator idle beside it
+    for reference;
   - peak memory (VmHWM).
 CPU is the scheduler's run time of all the process's threads (/proc/PID/task/*/sched), in per
 cent of one core; wake-ups are context switches a second.
@@ -39,6 +46,14 @@ MAIN = "Vorns of Tarnvel"
 COMPARATOR = "bare_sdl"
 BOX = "^tarnvel$"
 WINDOW_CLASS = "^Tarnvel$"
+
+# The main window's client area: the dog runs along the road at this top and, coming towards
+# the car from its place at the start, stops at this left; the message line is the green strip
+# at the bottom.
+BISCUIT_TOP = 239
+BISCUIT_STOP = 185
+PANEL_HEIGHT = 27
+PANEL_GREEN = (0x00, 0x80, 0x00)
 
 
 # --- what /proc says about a process -------------------------------------------------------
@@ -152,11 +167,11 @@ def close_and_wait(server, args, program, window):
         raise xh.HarnessError(f"{program.args[0]} exited with {code}")
 
 
-def start_game_to_main(server, args, watcher):
+def start_game_to_main(server, args, watcher, executable=None):
     """Starts the game, answers the prompt at once; returns (program, prompt ms, main ms,
     main after Enter ms, main window)."""
     watcher.drain()
-    game = xh.Program([args.game], server.env()).start()
+    game = xh.Program([executable or args.game], server.env()).start()
     prompt, prompt_at = watcher.wait(PROMPT)
     # The prompt takes the keyboard when it is shown; focusing it again only makes sure.
     enter_at = time.monotonic_ns()
@@ -208,7 +223,6 @@ def measure_running(server, args, watcher):
                 sample_play(server, args, game.pid, busy_bare.pid)
             results["hwm_bare_20hz"] = peak_memory_mib(busy_bare.pid)
         results["hwm_game"] = peak_memory_mib(game.pid)
-        results["dog"] = measure_dog_episode()
     return results
 
 
@@ -236,14 +250,57 @@ def sample_play(server, args, game_pid, bare_pid, chunk=0.5):
     return tuple(totals[game_pid]), tuple(totals[bare_pid]), boxes
 
 
-def measure_dog_episode():
-    # TODO: the dog turns up on a draw of one in 20000 per tick (about once in 17 minutes of
-    # play), so it cannot be waited for here. Measuring it needs a way to make it come: for
-    # example a debug-only environment variable or command-line option of the executable that
-    # forces that draw. Then: start the game, trigger the dog, and sample CPU from the
-    # approach ("look up ahead!") to the end of the dialogue ("Alright, cousin.  Let's go!"),
-    # against the target of under 2 % of a core.
-    return None
+def biscuit_left(server, window, biscuit):
+    """The dog's left in the main window when the whole of it is seen on the road, else None."""
+    places = [left for left, top in xh.find_sprite(server.screenshot(window), biscuit)
+              if top == BISCUIT_TOP]
+    return places[0] if len(places) == 1 else None
+
+
+def measure_dog_episode(server, args, watcher):
+    """CPU of the game during the dog's approach and its dialogue, with the comparator idle
+    beside it; the window's pixels show where the approach ends and that the dialogue ran."""
+    biscuit = xh.Sprite.from_xpm(os.path.join(ROOT, "assets", "Biscuit.xpm"))
+    results = {"notes": []}
+    # Both windows are centred on the screen: the game's is mapped last, so that it is on top
+    # and the screenshots see its pixels.
+    watcher.drain()
+    with xh.Program([args.comparator], server.env()) as bare:
+        watcher.wait(COMPARATOR)
+        game, _, _, _, main = start_game_to_main(server, args, watcher, args.dog_game)
+        with game:
+            time.sleep(args.settle)
+            if biscuit_left(server, main, biscuit) is not None:
+                raise xh.HarnessError("the dog is on the road before the game has started")
+            pids = [game.pid, bare.pid]
+            server.focus(main)
+            server.key("Escape")
+            # The dog comes in from the right, 10 pixels every 55 ms, and is wholly in the
+            # window a few steps after the approach has begun: from there to its stop is what
+            # is measured of the approach.
+            first = xh.wait_for(lambda: biscuit_left(server, main, biscuit), timeout=10,
+                                interval=0.01, what="the dog to come along the road")
+            sample = Sample(pids).start()
+            xh.wait_for(lambda: biscuit_left(server, main, biscuit) == BISCUIT_STOP,
+                        timeout=10, interval=0.02, what=f"the dog to stop at {BISCUIT_STOP}")
+            taken = sample.stop()
+            results["approach_game"], results["approach_bare"] = taken[game.pid], taken[bare.pid]
+            results["approach_from"] = first
+
+            # The dialogue lasts 29.4 s from "It's Biscuit!", the last 0.6 s of it with an
+            # empty message line; the dog is put in the trunk, out of sight, after 24 s.
+            sample = Sample(pids).start()
+            time.sleep(args.dialogue_seconds)
+            taken = sample.stop()
+            results["dialogue_game"], results["dialogue_bare"] = taken[game.pid], taken[bare.pid]
+            shot = server.screenshot(main)
+            strip = shot.crop(0, shot.height - PANEL_HEIGHT, shot.width, PANEL_HEIGHT)
+            if any(c != PANEL_GREEN for _, _, c in strip.pixels()):
+                results["notes"].append("the message line was not empty at the dialogue's end")
+            if biscuit_left(server, main, biscuit) is not None:
+                results["notes"].append("the dog was still on the road at the dialogue's end")
+            close_and_wait(server, args, game, main)
+    return results
 
 
 # --- the report ----------------------------------------------------------------------------
@@ -285,13 +342,24 @@ def report(startup, running, args):
          ratio(running["hwm_game"], running["hwm_bare"]), "<= 1.5"),
         ("  game before play; bare at 20 Hz, MiB", running["hwm_game_idle"],
          running["hwm_bare_20hz"], "", ""),
-        ("CPU during the dog episode, %", None, None, "", "< 2 %  (TODO: no trigger)"),
     ]
+    dog = running["dog"]
+    for part in ("approach", "dialogue"):
+        game, bare = dog[f"{part}_game"], dog[f"{part}_bare"]
+        rows += [
+            (f"CPU in the dog's {part} (bare idle), %", percent(game), percent(bare), "",
+             "< 2 %"),
+            ("  wake-ups a second", per_second(game), per_second(bare), "", ""),
+        ]
     print(f"\nVorns of Tarnvel (tarnvel) beside bare_sdl, Xvfb 1024x768x24, "
-          f"{time.strftime('%Y-%m-%d')}, {os.cpu_count()} CPUs")
+          f"{time.strftime('%Y-%m-%d %H:%M %Z')}")
+    print(f"machine: {machine()}")
     print(f"start-up: median of {args.runs} runs, {args.spacing} s apart; idle over "
           f"{args.idle_seconds} s; play over {running['play_game'][2]:.1f} s "
-          f"({running['boxes']} box(es) left out)\n")
+          f"({running['boxes']} box(es) left out)")
+    print(f"dog episode (tarnvel_dog_episode): approach over {dog['approach_game'][2]:.2f} s, "
+          f"from the dog's first sight at Left {dog['approach_from']} to its stop at "
+          f"{BISCUIT_STOP}; dialogue over {dog['dialogue_game'][2]:.1f} s after it\n")
     header = ("measure", "tarnvel", "bare_sdl", "ratio", "target")
     print(f"{header[0]:<42} {header[1]:>9} {header[2]:>9} {header[3]:>6}  {header[4]}")
     print("-" * 80)
@@ -301,6 +369,23 @@ def report(startup, running, args):
         print(f"{name:<42} {g} {b} {r:>6}  {target}")
     print(f"\nstart-up runs, ms: bare {fmt(startup['bare'])}; prompt {fmt(startup['prompt'])}; "
           f"main {fmt(startup['main'])}")
+    for note in dog["notes"]:
+        print(f"dog episode: {note}: the figures above may not cover what they say")
+
+
+def machine():
+    """The processor count, the processor's model, the kernel and the load when measured."""
+    model = "unknown processor"
+    try:
+        with open("/proc/cpuinfo") as f:
+            for line in f:
+                if line.startswith("model name"):
+                    model = line.split(":", 1)[1].strip()
+                    break
+    except OSError:
+        pass
+    load = " ".join(f"{v:.2f}" for v in os.getloadavg())
+    return f"{os.cpu_count()} CPUs, {model}, Linux {os.uname().release}, load average {load}"
 
 
 def fmt(values):
@@ -311,6 +396,7 @@ def main():
     parser = argparse.ArgumentParser(description=__doc__.split("\n\n")[0])
     parser.add_argument("--build", default=os.path.join(ROOT, "build"))
     parser.add_argument("--game")
+    parser.add_argument("--dog-game")
     parser.add_argument("--comparator")
     parser.add_argument("--x11tool")
     parser.add_argument("--runs", type=int, default=7)
@@ -319,12 +405,14 @@ def main():
     parser.add_argument("--idle-seconds", type=float, default=8.0)
     parser.add_argument("--play-seconds", type=float, default=8.0)
     parser.add_argument("--sequence-seconds", type=float, default=8.0)
+    parser.add_argument("--dialogue-seconds", type=float, default=29.0)
     args = parser.parse_args()
     args.game = args.game or os.path.join(args.build, "app", "tarnvel")
+    args.dog_game = args.dog_game or os.path.join(args.build, "bench", "tarnvel_dog_episode")
     args.comparator = args.comparator or os.path.join(args.build, "bench", "comparator",
                                                       "bare_sdl")
     args.x11tool = args.x11tool or os.path.join(args.build, "tests", "e2e", "tarnvel_x11tool")
-    for path in (args.game, args.comparator, args.x11tool):
+    for path in (args.game, args.dog_game, args.comparator, args.x11tool):
         if not os.access(path, os.X_OK):
             sys.exit(f"measure.py: {path} is missing: configure with -DTARNVEL_TESTS=ON "
                      f"-DTARNVEL_BENCH=ON and build, or pass --build")
@@ -334,6 +422,7 @@ def main():
         try:
             startup = measure_startup(server, args, watcher)
             running = measure_running(server, args, watcher)
+            running["dog"] = measure_dog_episode(server, args, watcher)
         finally:
             watcher.stop()
     report(startup, running, args)
