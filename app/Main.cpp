@@ -1,10 +1,10 @@
-// The executable: the real back end, the embedded fonts, and the program.
+// The executable: the real back end, the glyphs rendered at build time, and the program.
 
 #include "Application.h"
+#include "GlyphFontEngine.h"
 #include "NoDisplayError.h"
 #include "SdlDesktop.h"
 #include "Tarnvel.h"
-#include "TtfFontEngine.h"
 
 #include <cstdio>
 #include <filesystem>
@@ -23,7 +23,7 @@ std::string ExecutablePath(const char* argv0) {
 int main(int, char** argv) {
     try {
         TSdlDesktop desktop("Tarnvel");
-        TTtfFontEngine fonts;
+        TGlyphFontEngine fonts;
         TApplication application(desktop, fonts);
         application.SetExeName(ExecutablePath(argv[0]));
         return Tarnvel(application);

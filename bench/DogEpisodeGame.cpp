@@ -4,12 +4,12 @@
 // included, is the run time's own generator. The shipped program has no such switch.
 
 #include "Application.h"
+#include "GlyphFontEngine.h"
 #include "NoDisplayError.h"
 #include "RandomGenerator.h"
 #include "RunTime.h"
 #include "SdlDesktop.h"
 #include "Tarnvel.h"
-#include "TtfFontEngine.h"
 
 #include <cstdio>
 #include <filesystem>
@@ -47,7 +47,7 @@ int main(int, char** argv) {
     SetRandomGenerator(&random);
     try {
         TSdlDesktop desktop("Tarnvel");
-        TTtfFontEngine fonts;
+        TGlyphFontEngine fonts;
         TApplication application(desktop, fonts);
         application.SetExeName(ExecutablePath(argv[0]));
         return Tarnvel(application);

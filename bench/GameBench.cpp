@@ -2,10 +2,10 @@
 // repaint of what it changed, and a whole game of 2001 ticks.
 
 #include "Application.h"
+#include "GlyphFontEngine.h"
 #include "HeadlessDesktop.h"
 #include "RandomGenerator.h"
 #include "RunTime.h"
-#include "TtfFontEngine.h"
 #include "Vorns.h"
 
 #include <benchmark/benchmark.h>
@@ -75,7 +75,7 @@ public:
     THeadlessDesktop Desk;
 
 private:
-    TTtfFontEngine FFonts;
+    TGlyphFontEngine FFonts;
     TReplayRandom FRandom;
     std::unique_ptr<TApplication> FApp;
 };

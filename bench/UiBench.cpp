@@ -3,9 +3,9 @@
 // panel, for a text drawn before and for one never seen.
 
 #include "Application.h"
+#include "GlyphFontEngine.h"
 #include "HeadlessDesktop.h"
 #include "RunTime.h"
-#include "TtfFontEngine.h"
 #include "Vorns.h"
 
 #include <benchmark/benchmark.h>
@@ -19,7 +19,7 @@
 namespace {
 
 // The font engine these figures are for.
-using TBenchFontEngine = TTtfFontEngine;
+using TBenchFontEngine = TGlyphFontEngine;
 
 // A typical line of the panel: one of the remarks, of the usual length.
 constexpr const char* Remark = "Looks like Purdy's tryin' to cut us off!";

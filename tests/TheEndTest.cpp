@@ -326,7 +326,7 @@ TEST_F(TheEnd, HeadOnAfterNoRunsToItsEndWithoutItsBox) {
 
 TEST(TheWholeProgram, PlaysOneGameOf2001TicksAndExitsWithZero) {
     THeadlessDesktop desk;
-    TTtfFontEngine fonts;
+    TGlyphFontEngine fonts;
     TScriptedRandom rng;
     InitializeVorns();
     SetRandomGenerator(&rng);

@@ -25,9 +25,11 @@ field() { dpkg-deb --field "$deb" "$1"; }
 [ "$(field Package)" = tarnvel ] || fail "Package is $(field Package)"
 [ "$(field Architecture)" = "$(dpkg --print-architecture)" ] || fail "Architecture is wrong"
 depends=$(field Depends)
-for library in libsdl2-2.0-0 libsdl2-ttf-2.0-0; do
-    [[ ", $depends," =~ ,\ $library\ \(\>=\ [0-9][^\)]*\), ]] ||
-        fail "Depends does not ask for a version of $library: $depends"
+[[ ", $depends," =~ ,\ libsdl2-2.0-0\ \(\>=\ [0-9][^\)]*\), ]] ||
+    fail "Depends does not ask for a version of libsdl2-2.0-0: $depends"
+# The text is drawn from glyphs rendered at build time: no font library is needed to run.
+for library in libsdl2-ttf-2.0-0 libfreetype6 libharfbuzz0b; do
+    [[ ", $depends," != *", $library "* ]] || fail "Depends asks for $library: $depends"
 done
 
 dpkg-deb --contents "$deb" | awk '{print $NF}' | grep -v '/$' | sort >"$work/found"

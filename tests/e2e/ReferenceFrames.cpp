@@ -11,9 +11,9 @@
 
 #include "Application.h"
 #include "Form.h"
+#include "GlyphFontEngine.h"
 #include "HeadlessDesktop.h"
 #include "RunTime.h"
-#include "TtfFontEngine.h"
 #include "Vorns.h"
 
 #include <cstdio>
@@ -58,7 +58,7 @@ int main(int argc, char** argv) {
         {"Escape", VK_ESCAPE}, {"s", VK_S}, {"k", VK_K}, {"l", VK_L}, {"Shift_L", VK_SHIFT}};
 
     THeadlessDesktop desk;
-    TTtfFontEngine fonts;
+    TGlyphFontEngine fonts;
     TZeroRandom zeros;
     SetRandomGenerator(&zeros);
     InitializeVorns();

@@ -1,9 +1,9 @@
 #pragma once
 
 #include "Application.h"
+#include "GlyphFontEngine.h"
 #include "HeadlessDesktop.h"
 #include "ScriptedRandom.h"
-#include "TtfFontEngine.h"
 #include "Vorns.h"
 
 #include <functional>
@@ -44,7 +44,7 @@ protected:
     std::vector<std::string> BoxFailures() const { return Desk.Failures(); }
 
     THeadlessDesktop Desk;
-    TTtfFontEngine Fonts;
+    TGlyphFontEngine Fonts;
     std::unique_ptr<TApplication> App;
     TScriptedRandom Rng;
 };
