@@ -388,6 +388,7 @@ public:
                 code = Tarnvel(app);
                 if (!app.Terminated())
                     Violation("the event loop ended without a quit request");
+                CheckMainWindow();
             } catch (const THeadlessStall& stall) {
                 Violation("stall: " + stall.Reason);
             } catch (const std::exception& error) {
@@ -448,7 +449,8 @@ private:
             FTrace.pop_front();
     }
 
-    // Called whenever the loop looks for an event and none is pending.
+    // Called whenever the loop asks for an event: when nothing is queued, the script's next
+    // step is.
     void Feed() {
         WrapHandlers();
         if (FDesk.PendingInput() > 0)
@@ -462,9 +464,9 @@ private:
         std::uint32_t total = FSettings.CloseAt == TCloseAt::AnyStep ? 1 : 0;
         for (std::uint32_t w : weights)
             total += w;
-        // Near the dog and during its dialogue the window is closed more often.
+        // A game to be closed in the dog episode is closed during the approach, which is
+        // short, more readily than during the dialogue.
         bool dogBusy = FWrapped && Form1->DogTimer->Enabled();
-        // During the approach, which is short, more often than during the dialogue.
         if (dogBusy && FSettings.CloseAt == TCloseAt::DogEpisode &&
             FChoices.Percent(DogStep == 0 ? 40 : 10)) {
             Note("close during the dog episode");
@@ -636,7 +638,8 @@ private:
                 break;
             }
         }
-        switch (FChoices.Below(6)) {
+        // Yes, No, the focused button, the next one (OK after the field), the one after.
+        switch (FChoices.Below(7)) {
         case 0:
             key(VK_Y);
             break;
@@ -647,6 +650,11 @@ private:
             key(VK_SPACE);
             break;
         case 3:
+            key(VK_TAB);
+            key(VK_SPACE);
+            break;
+        case 4:
+            key(VK_TAB);
             key(VK_TAB);
             key(VK_SPACE);
             break;
@@ -838,6 +846,17 @@ private:
         // A head-on shows its box between its frames; it is counted by the box.
         if (Form1->DeadRook->Visible())
             ++FStats.DoomedLandings;
+    }
+
+    void CheckMainWindow() {
+        TWindowId main = FDesk.MainWindow();
+        if (main == 0 || !FDesk.Exists(main))
+            return;
+        if (FDesk.Caption(main) != "Vorns of Tarnvel")
+            Violation("the window's caption is \"" + FDesk.Caption(main) + "\"");
+        if (FDesk.Frame(main).Size() != TSize{521, 271})
+            Violation("the window's frame is " + std::to_string(FDesk.Frame(main).Width()) +
+                      " by " + std::to_string(FDesk.Frame(main).Height()));
     }
 
     void CheckBoxes() {
