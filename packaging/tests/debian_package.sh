@@ -27,10 +27,11 @@ field() { dpkg-deb --field "$deb" "$1"; }
 depends=$(field Depends)
 [[ ", $depends," =~ ,\ libsdl2-2.0-0\ \(\>=\ [0-9][^\)]*\), ]] ||
     fail "Depends does not ask for a version of libsdl2-2.0-0: $depends"
-# The text is drawn from glyphs rendered at build time: no font library is needed to run.
-for library in libsdl2-ttf-2.0-0 libfreetype6 libharfbuzz0b; do
-    [[ ", $depends," != *", $library "* ]] || fail "Depends asks for $library: $depends"
-done
+# The text is drawn from glyphs rendered at build time and the C++ library is linked in: the
+# program needs SDL2 and the C library, and no font library.
+packages=$(tr ',' '\n' <<<"$depends" | sed 's/^ *//; s/[ (].*//' | sort | tr '\n' ' ')
+[ "$packages" = "libc6 libsdl2-2.0-0 " ] ||
+    fail "Depends asks for more than SDL2 and the C library: $depends"
 
 dpkg-deb --contents "$deb" | awk '{print $NF}' | grep -v '/$' | sort >"$work/found"
 expected=(./usr/bin/tarnvel ./usr/share/applications/tarnvel.desktop
