@@ -3,13 +3,13 @@
 
 #include "ScriptedGame.h"
 
-#include "BlockFontEngine.h"
+#include "GlyphFontEngine.h"
 
 #include <cstdio>
 #include <cstdlib>
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    TBlockFontEngine fonts;
+    TGlyphFontEngine fonts;
     std::string report = Script::PlayInput(data, size, fonts);
     if (!report.empty()) {
         std::fprintf(stderr, "%s", report.c_str());

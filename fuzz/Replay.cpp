@@ -1,36 +1,28 @@
 // Plays scripted games outside the fuzzer, for a debugger, valgrind or a build without clang:
-//   tarnvel_replay [--ttf] INPUT...             replays fuzzer inputs (files or directories)
-//   tarnvel_replay [--ttf] --seed N             plays the random game of seed N
-//   tarnvel_replay --record N BYTES FILE        writes the random game of seed N, cut to about
-//                                               BYTES bytes, as a fuzzer input
-// --ttf draws with the real fonts instead of the block font. The exit code is 1 when a game
-// broke what must always hold.
+//   tarnvel_replay INPUT...               replays fuzzer inputs (files or directories)
+//   tarnvel_replay --seed N               plays the random game of seed N
+//   tarnvel_replay --record N BYTES FILE  writes the random game of seed N, cut to about BYTES
+//                                         bytes, as a fuzzer input
+// Text is drawn with the program's own fonts. The exit code is 1 when a game broke what must
+// always hold.
 
 #include "ScriptedGame.h"
 
-#include "BlockFontEngine.h"
-#include "TtfFontEngine.h"
+#include "GlyphFontEngine.h"
 
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
-#include <memory>
 #include <string>
 #include <vector>
 
 namespace {
 
-std::unique_ptr<TFontEngine> MakeFonts(bool ttf) {
-    if (ttf)
-        return std::make_unique<TTtfFontEngine>();
-    return std::make_unique<TBlockFontEngine>();
-}
-
 int Usage() {
-    std::fprintf(stderr, "usage: tarnvel_replay [--ttf] INPUT...\n"
-                         "       tarnvel_replay [--ttf] --seed N\n"
+    std::fprintf(stderr, "usage: tarnvel_replay INPUT...\n"
+                         "       tarnvel_replay --seed N\n"
                          "       tarnvel_replay --record N BYTES FILE\n");
     return 2;
 }
@@ -52,9 +44,6 @@ int ReplayFile(const std::filesystem::path& path, TFontEngine& fonts) {
 
 int main(int argc, char** argv) {
     std::vector<std::string> args(argv + 1, argv + argc);
-    bool ttf = !args.empty() && args.front() == "--ttf";
-    if (ttf)
-        args.erase(args.begin());
     if (args.empty())
         return Usage();
 
@@ -64,7 +53,7 @@ int main(int argc, char** argv) {
         Script::TRandomChoices random(std::strtoull(args[1].c_str(), nullptr, 0));
         Script::TRecordingChoices choices(random, std::strtoull(args[2].c_str(), nullptr, 0));
         Script::TSettings settings = Script::InputSettings(choices);
-        TBlockFontEngine fonts;
+        TGlyphFontEngine fonts;
         Script::TScriptedGame play(choices, fonts, settings);
         play.Play();
         std::ofstream(args[3], std::ios::binary) << choices.Recorded();
@@ -73,13 +62,13 @@ int main(int argc, char** argv) {
         return play.Violations().empty() ? 0 : 1;
     }
 
-    std::unique_ptr<TFontEngine> fonts = MakeFonts(ttf);
+    TGlyphFontEngine fonts;
     if (args[0] == "--seed") {
         if (args.size() != 2)
             return Usage();
         Script::TRandomChoices choices(std::strtoull(args[1].c_str(), nullptr, 0));
         Script::TSettings settings = Script::RandomSettings(choices);
-        Script::TScriptedGame play(choices, *fonts, settings);
+        Script::TScriptedGame play(choices, fonts, settings);
         int code = play.Play();
         std::printf("seed %s: exit code %d; %s\n", args[1].c_str(), code,
                     play.Stats().Summary().c_str());
@@ -94,9 +83,9 @@ int main(int argc, char** argv) {
         if (std::filesystem::is_directory(path)) {
             for (const auto& entry : std::filesystem::directory_iterator(path))
                 if (entry.is_regular_file())
-                    failed |= ReplayFile(entry.path(), *fonts);
+                    failed |= ReplayFile(entry.path(), fonts);
         } else {
-            failed |= ReplayFile(path, *fonts);
+            failed |= ReplayFile(path, fonts);
         }
     }
     return failed;

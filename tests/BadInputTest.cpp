@@ -1,5 +1,6 @@
 // Bad input where the player can type: the name prompt, and the boxes and messages that show
-// the name. Real fonts throughout, so that what is measured and drawn is what the player sees.
+// the name. The program's own fonts throughout, so that what is measured and drawn is what the
+// player sees.
 
 #include "GameFixture.h"
 

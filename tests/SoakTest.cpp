@@ -1,6 +1,7 @@
 // Thousands of whole programs, start-up to exit, played by random scripts: keys pressed,
 // held, repeated and released, every box answered every way, names of every kind, the window
 // closed at any moment. Each game is watched for what must always hold (see ScriptedGame.h).
+// Text is drawn with the program's own fonts, so that random names go through its layout.
 //
 // The run is seeded; a failure names the seed and the game, and either can be set to replay
 // it: TARNVEL_SOAK_SEED=<seed> TARNVEL_SOAK_GAME=<game>. TARNVEL_SOAK_GAMES sets how many
@@ -9,7 +10,7 @@
 
 #include "../fuzz/ScriptedGame.h"
 
-#include "BlockFontEngine.h"
+#include "GlyphFontEngine.h"
 
 #include <cstdlib>
 #include <functional>
@@ -50,7 +51,7 @@ TEST_P(Soak, WholeGamesKeepEveryInvariant) {
             continue;
         Script::TRandomChoices choices(GameSeed(seed, game));
         Script::TSettings settings = Script::RandomSettings(choices);
-        TBlockFontEngine fonts;
+        TGlyphFontEngine fonts;
         Script::TScriptedGame play(choices, fonts, settings);
         int code = play.Play();
         if (verbose)
@@ -107,7 +108,7 @@ TPlayed PlayOne(std::uint64_t seed, const std::function<void()>& fault = nullptr
     settings.ScriptMs = 150000;
     settings.CloseAt = Script::TCloseAt::ScriptEnd;
     settings.FrameHoldMs = frameHoldMs;
-    TBlockFontEngine fonts;
+    TGlyphFontEngine fonts;
     Script::TScriptedGame play(choices, fonts, settings);
     play.AfterTick = fault;
     play.Play();
