@@ -1,8 +1,10 @@
 """What the end-to-end tests know about the game: its windows, its layout, its pictures."""
 
+import functools
 import os
 import subprocess
 import tempfile
+import time
 
 import xharness as xh
 from xharness import Config
@@ -17,10 +19,26 @@ PANEL_TOP = CLIENT_SIZE[1] - PANEL_HEIGHT
 GRAY = (0x80, 0x80, 0x80)
 GREEN = (0x00, 0x80, 0x00)
 RED = (0xFF, 0x00, 0x00)
+BLACK = (0x00, 0x00, 0x00)
+WHITE = (0xFF, 0xFF, 0xFF)
+
+# The game's message, question and crash boxes are captioned with the executable's name.
+BOX = "^tarnvel$"
+
+# A car on the road jiggles between these two Tops; one that is 20 pixels higher is jumping.
+ROAD_TOPS = (223, 224)
+AIRBORNE_BELOW = ROAD_TOPS[-1] - 20
+# Where a new car comes to rest after a wreck has been towed off.
+NEW_CAR_LEFT = 190
+# The corner that the tick counter is drawn in: its label sits at (8, 8) and is one line high.
+COUNTER = (0, 0, 48, 28)
+# The sprites, topmost first: where two overlap, the upper one's gray rectangle hides the other.
+STACK = ("Biscuit", "HeadPurdy", "HeadRook", "Spark", "DeadRook", "Purdy", "Rook")
 # The input box shows its selected text on the desktop's highlight colour.
 HIGHLIGHT = (10, 36, 106)
 
 
+@functools.lru_cache(maxsize=None)
 def sprite(name):
     return xh.Sprite.from_xpm(os.path.join(Config.assets, name + ".xpm"))
 
@@ -123,3 +141,244 @@ class Game:
         if not Config.x11tool:
             raise xh.HarnessError("--x11tool (tarnvel_x11tool) is needed to close a window")
         self.x.run(Config.x11tool, "close", str(window))
+
+
+def counter_text(frame):
+    """The pixels of the tick counter's corner that are not the window's gray."""
+    corner = frame.crop(*COUNTER)
+    return {(x, y) for x, y, c in corner.pixels() if c != GRAY}
+
+
+def counter_width(frame):
+    """How wide the counter's text is, 0 when it shows nothing."""
+    text = counter_text(frame)
+    if not text:
+        return 0
+    left, _, right, _ = bounding_box(text)
+    return right - left + 1
+
+
+def on_road(place):
+    return place is not None and place[1] in ROAD_TOPS
+
+
+def in_air(place):
+    return place is not None and place[1] < AIRBORNE_BELOW
+
+
+class Scene:
+    """Where the game's pictures are in one screenshot of the main window.
+
+    covered lists rectangles of the window that something else is drawn over (a box above
+    it): no picture is compared there. The counter's corner is never compared either.
+    """
+
+    def __init__(self, frame, covered=()):
+        self.frame = frame
+        self.places = {}
+        hidden = [COUNTER, *covered]
+        for name in STACK:
+            picture = sprite(name)
+            found = xh.find_sprite(frame, picture, hidden=list(hidden))
+            self.places[name] = found
+            hidden += [(left, top, picture.width, picture.height) for left, top in found]
+
+    def place(self, name):
+        """(left, top) of the one picture of that name that is wholly seen, or None."""
+        found = self.places[name]
+        return found[0] if len(found) == 1 else None
+
+    @property
+    def rook(self):
+        return self.place("Rook")
+
+    @property
+    def purdy(self):
+        return self.place("Purdy")
+
+    @property
+    def panel(self):
+        return panel(self.frame)
+
+    @property
+    def counter(self):
+        return self.frame.crop(*COUNTER)
+
+    def sky(self):
+        """The window above the message line."""
+        return self.frame.crop(0, 0, self.frame.width, PANEL_TOP)
+
+
+def buttons(box_image):
+    """The buttons of a box, left to right, as (left, top, default): each button has a white
+    highlight along the inside of its top edge, and the default button a black border."""
+    found = []
+    white = bytes(WHITE)
+    for y in range(1, box_image.height):
+        row = box_image.row(y)
+        x = 0
+        while x < box_image.width:
+            start = row.find(white * 30, x * 3)
+            if start == -1:
+                break
+            if start % 3:
+                x = start // 3 + 1
+                continue
+            left = start // 3
+            end = left
+            while end < box_image.width and box_image.pixel(end, y) == WHITE:
+                end += 1
+            border = box_image.pixel(left - 1, y - 1) if left > 0 else None
+            found.append((left - 1, y - 1, border == BLACK))
+            x = end
+    return sorted(found)
+
+
+class Box:
+    """A modal box as it was seen: its window, its place on the screen and its pixels."""
+
+    def __init__(self, window, geometry, image):
+        self.window = window
+        self.geometry = geometry[:4]
+        self.image = image
+        self.buttons = buttons(image)
+
+    def same(self, other):
+        return (other is not None and self.window == other.window
+                and self.geometry == other.geometry and self.image == other.image)
+
+    def __repr__(self):
+        left, top, width, height = self.geometry
+        return (f"Box(0x{self.window:x} {width}x{height}+{left}+{top}, "
+                f"{len(self.buttons)} buttons)")
+
+
+class BoxUp(Exception):
+    """A modal box came up while the main window was being watched."""
+
+
+class Player:
+    """Plays in the main window as a person does: looks at it, presses and holds keys, and
+    notices when a box comes up (look raises BoxUp then)."""
+
+    def __init__(self, game, main):
+        self.game = game
+        self.x = game.x
+        self.main = main
+        self.held = []
+        # Steering keys pressed since the car was last seen standing still. A release that
+        # comes while a crash is under way goes to its box, and the car keeps the speed.
+        self.steered = set()
+
+    def seen(self, scene):
+        """Called with every scene looked at while no box is up; a test checks here what must
+        hold in every frame."""
+
+    def boxes(self):
+        return self.x.search(BOX, WINDOW_CLASS)
+
+    def look(self):
+        frame = self.game.screenshot(self.main)
+        # Looked for after the screenshot: a box that came up meanwhile may be in it.
+        if self.boxes():
+            raise BoxUp()
+        scene = Scene(frame)
+        self.seen(scene)
+        return scene
+
+    def until(self, condition, what, timeout=xh.READY_TIMEOUT):
+        """Looks until condition(scene) holds; returns that scene."""
+
+        def attempt():
+            scene = self.look()
+            return scene if condition(scene) else None
+
+        return xh.wait_for(attempt, timeout, interval=0.02, what=what)
+
+    def car_at_rest(self, timeout=xh.READY_TIMEOUT):
+        """A scene in which the car stands on the road where it stood in the scene before,
+        at least a game tick earlier."""
+        before = None
+        deadline = time.monotonic() + timeout
+        while True:
+            scene = self.look()
+            if (before is not None and on_road(scene.rook) and on_road(before.rook)
+                    and scene.rook[0] == before.rook[0]):
+                if not self.held:
+                    self.steered.clear()
+                return scene
+            if time.monotonic() > deadline:
+                raise xh.HarnessError("timed out waiting for the car to stand still")
+            before = scene
+            time.sleep(0.1)
+
+    # --- keys in the main window ---
+
+    def press(self, *keys):
+        self.x.key(*keys, window=self.main)
+
+    def hold(self, key):
+        self.x.key_down(key, window=self.main)
+        self.held.append(key)
+        self.steered.add(key)
+
+    def release(self, key):
+        self.x.key_up(key)
+        self.held.remove(key)
+
+    def let_go(self):
+        """Releases every held key, wherever the keyboard is."""
+        for key in list(self.held):
+            self.release(key)
+
+    def stop_steering(self):
+        """Stops a car that may have kept a speed through a crash: presses and releases again
+        each steering key used since it last stood still. Returns whether there was any."""
+        keys = sorted(self.steered)
+        if keys:
+            self.press(*keys)
+            self.steered.clear()
+        return bool(keys)
+
+    # --- boxes ---
+
+    def wait_box(self, previous=None, timeout=xh.READY_TIMEOUT):
+        """The one box that is up, once it is drawn and holds still, and is not `previous`."""
+
+        def settled():
+            found = self.boxes()
+            if len(found) != 1:
+                return None
+            try:
+                geometry = self.x.geometry(found[0])
+                first = self.x.screenshot(found[0])
+                second = self.x.screenshot(found[0])
+            except xh.HarnessError:
+                return None  # it went while it was looked at
+            box = Box(found[0], geometry, second)
+            if first != second or not box.buttons or box.same(previous):
+                return None
+            return box
+
+        return xh.wait_for(settled, timeout, what="a box to come up" +
+                           (" after " + repr(previous) if previous else ""))
+
+    def scene_under(self, box):
+        """The main window while a box is up, leaving out what the box covers of it."""
+        frame = self.game.screenshot(self.main)
+        left, top = self.x.geometry(self.main)[:2]
+        box_left, box_top, width, height = box.geometry
+        return Scene(frame, covered=[(box_left - left, box_top - top, width, height)])
+
+    def answer(self, box, key):
+        """Types a key into a box; the box may have closed by itself already."""
+        try:
+            self.x.focus(box.window)
+        except xh.HarnessError:
+            if self.x.is_viewable(box.window):
+                raise
+            return
+        self.x.key(key)
+
+    def wait_no_box(self, timeout=xh.READY_TIMEOUT):
+        xh.wait_for(lambda: not self.boxes(), timeout, what="the box to close")

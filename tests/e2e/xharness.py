@@ -7,6 +7,7 @@ pixels as the XPM files in assets/ give them.
 """
 
 import argparse
+import ctypes
 import os
 import re
 import select
@@ -95,6 +96,17 @@ class Image:
     def write_ppm(self, path):
         with open(path, "wb") as out:
             out.write(f"P6\n{self.width} {self.height}\n255\n".encode() + self.rgb)
+
+    def write_png(self, path):
+        """Writes the picture as a PNG, through ImageMagick's convert."""
+        require_tools("convert")
+        with tempfile.TemporaryDirectory() as folder:
+            ppm = os.path.join(folder, "picture.ppm")
+            self.write_ppm(ppm)
+            result = subprocess.run(["convert", ppm, "-strip", "png:" + path],
+                                    capture_output=True, timeout=60)
+            if result.returncode != 0:
+                raise HarnessError("convert failed: " + result.stderr.decode(errors="replace"))
 
 
 def read_ppm(path):
@@ -203,20 +215,37 @@ def find_sprite(image, sprite, hidden=()):
                    image.pixel(left + x, top + y) == c
                    for y, row in enumerate(sprite.pixels) for x, c in enumerate(row))
 
+    def anchor_seen(left, y):
+        # A row found where something else is drawn over the place is not the sprite's: a
+        # picture covered by another with the same row would otherwise be found under it.
+        return not any(is_hidden(left + x, y) for x in range(sprite.width))
+
     found = set()
     for anchor in anchors:
         needle = b"".join(bytes(c) for c in sprite.pixels[anchor])
-        for top in range(0, image.height - sprite.height + 1):
-            line = image.row(top + anchor)
-            start = line.find(needle)
-            while start != -1:
-                if start % 3 == 0 and (start // 3, top) not in found and matches(start // 3, top):
-                    found.add((start // 3, top))
-                start = line.find(needle, start + 1)
+        # One search through the whole picture is much faster than one per row; a match that
+        # runs from one row into the next is no match.
+        start = image.rgb.find(needle)
+        while start != -1:
+            if start % 3 == 0:
+                left, y = (start // 3) % image.width, (start // 3) // image.width
+                top = y - anchor
+                if (left + sprite.width <= image.width and 0 <= top and
+                        top + sprite.height <= image.height and (left, top) not in found and
+                        anchor_seen(left, y) and matches(left, top)):
+                    found.add((left, top))
+            start = image.rgb.find(needle, start + 1)
     return sorted(found)
 
 
 # --- processes and the X server ------------------------------------------------------------
+
+
+def _die_with_parent():
+    """Runs in a child before it executes: the kernel stops the child when this process ends,
+    so that a test killed by a timeout leaves no X server or game behind."""
+    PR_SET_PDEATHSIG = 1
+    ctypes.CDLL(None, use_errno=True).prctl(PR_SET_PDEATHSIG, signal.SIGTERM)
 
 
 def _stop_process(process, grace=5.0):
@@ -256,7 +285,7 @@ class XServer:
                 ["Xvfb", "-displayfd", str(write_end), "-screen", "0", self.screen,
                  "-nolisten", "tcp", "-noreset"],
                 pass_fds=(write_end,), stdin=subprocess.DEVNULL, stdout=self.log,
-                stderr=self.log, start_new_session=True)
+                stderr=self.log, start_new_session=True, preexec_fn=_die_with_parent)
             os.close(write_end)
             write_end = None
             text = b""
@@ -372,6 +401,15 @@ class XServer:
             self.focus(window)
         self.run("xdotool", "key", "--delay", "30", *keys)
 
+    def key_down(self, key, window=None):
+        """Presses a key and keeps it down, as a player holds it."""
+        if window is not None:
+            self.focus(window)
+        self.run("xdotool", "keydown", key)
+
+    def key_up(self, key):
+        self.run("xdotool", "keyup", key)
+
     def type(self, text, window=None):
         if window is not None:
             self.focus(window)
@@ -409,7 +447,8 @@ class Program:
             raise HarnessError(f"{self.args[0]} is already started")
         self.started_at = time.monotonic_ns()
         self.process = subprocess.Popen(self.args, env=self.env, stdin=subprocess.DEVNULL,
-                                        stdout=self.stdout, stderr=self.stderr)
+                                        stdout=self.stdout, stderr=self.stderr,
+                                        preexec_fn=_die_with_parent)
         return self
 
     @property
@@ -449,6 +488,7 @@ class Config:
     x11tool = None   # tarnvel_x11tool (close, watch)
     frames = None    # tarnvel_e2e_frames (reference frames from the headless back end)
     keep = None      # a folder to keep screenshots of failures in, or None
+    screenshot = None  # a PNG file for a test to write its best picture of the game to, or None
 
 
 def require_tools(*tools):
@@ -466,7 +506,9 @@ def main():
     parser.add_argument("--x11tool")
     parser.add_argument("--frames")
     parser.add_argument("--keep", default=os.environ.get("TARNVEL_E2E_KEEP"))
+    parser.add_argument("--screenshot", default=os.environ.get("TARNVEL_E2E_SCREENSHOT"))
     args, rest = parser.parse_known_args()
     Config.exe, Config.assets = args.exe, args.assets
     Config.x11tool, Config.frames, Config.keep = args.x11tool, args.frames, args.keep
+    Config.screenshot = args.screenshot
     unittest.main(module="__main__", argv=[sys.argv[0], "-v"] + rest)
