@@ -193,11 +193,15 @@ TEST_F(SdlDesktopTest, PresentsTheFrameAndThenItsChangedRectangles) {
     EXPECT_EQ(WindowPixels(window), next);
 }
 
-TEST_F(SdlDesktopTest, ShowsWhatWasPresentedWhileHidden) {
+TEST_F(SdlDesktopTest, DrawsOnlyWhileTheWindowIsShown) {
+    // The back end keeps no copy of a frame: the class library presents the whole window when
+    // it shows it.
     TWindowId window = NewWindow();
     TBitmap first = Pattern(40, 30, 4);
     Desktop->Present(window, first, Whole(first));
     Desktop->ShowWindow(window, 0, 0);
+    EXPECT_NE(WindowPixels(window), first);
+    Desktop->Present(window, first, Whole(first));
     EXPECT_EQ(WindowPixels(window), first);
 
     Desktop->HideWindow(window);
@@ -206,10 +210,10 @@ TEST_F(SdlDesktopTest, ShowsWhatWasPresentedWhileHidden) {
     second.FillRect(changed, clRed);
     Desktop->Present(window, second, {changed});
     Desktop->ShowWindow(window, 0, 0);
-    EXPECT_EQ(WindowPixels(window), second);
+    EXPECT_EQ(WindowPixels(window), first);
 }
 
-TEST_F(SdlDesktopTest, PutsTheLastFrameBackWhenTheWindowIsExposed) {
+TEST_F(SdlDesktopTest, AsksForTheFrameAgainWhenTheWindowIsExposed) {
     TWindowId window = NewWindow();
     Desktop->ShowWindow(window, 0, 0);
     TBitmap frame = Pattern(40, 30, 5);
@@ -217,10 +221,41 @@ TEST_F(SdlDesktopTest, PutsTheLastFrameBackWhenTheWindowIsExposed) {
     Drain();
     SDL_Surface* surface = SDL_GetWindowSurface(SDL_GetWindowFromID(window));
     SDL_FillRect(surface, nullptr, SDL_MapRGB(surface->format, 0, 0, 0));
+    const TBitmap lost = WindowPixels(window);
     PushWindowEvent(window, SDL_WINDOWEVENT_EXPOSED);
     TEvent event;
+    ASSERT_TRUE(Desktop->WaitEvent(event, 0));
+    EXPECT_EQ(event.Kind, TEventKind::Expose);
+    EXPECT_EQ(event.Window, window);
     EXPECT_FALSE(Desktop->WaitEvent(event, 0));
+    // Nothing is put back until the class library presents the frame.
+    EXPECT_EQ(WindowPixels(window), lost);
+    Desktop->Present(window, frame, Whole(frame));
     EXPECT_EQ(WindowPixels(window), frame);
+}
+
+TEST_F(SdlDesktopTest, DrawsTheWholeFrameIntoASurfaceMadeAfresh) {
+    TWindowId window = NewWindow();
+    SDL_Window* handle = SDL_GetWindowFromID(window);
+    Desktop->ShowWindow(window, 0, 0);
+    TBitmap frame = Pattern(40, 30, 7);
+    Desktop->Present(window, frame, Whole(frame));
+    // A change of size makes SDL drop the surface; the window gets its size back, and the
+    // class library is asked for the whole frame.
+    SDL_SetWindowSize(handle, 50, 40);
+    SDL_SetWindowSize(handle, 40, 30);
+    Drain();
+    PushWindowEvent(window, SDL_WINDOWEVENT_SIZE_CHANGED);
+    TEvent event;
+    ASSERT_TRUE(Desktop->WaitEvent(event, 0));
+    EXPECT_EQ(event.Kind, TEventKind::Expose);
+    EXPECT_EQ(event.Window, window);
+    // A present of a few pixels fills the new surface with the whole frame.
+    TBitmap next = frame;
+    TRect changed{2, 3, 4, 5};
+    next.FillRect(changed, clYellow);
+    Desktop->Present(window, next, {changed});
+    EXPECT_EQ(WindowPixels(window), next);
 }
 
 TEST_F(SdlDesktopTest, AsksForAFrameWhenExposedBeforeTheFirst) {

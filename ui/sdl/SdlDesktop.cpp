@@ -132,8 +132,6 @@ void TSdlDesktop::ShowWindow(TWindowId window, int left, int top) {
     TFrameExtents after = FrameExtents(window);
     if (after.Left != before.Left || after.Top != before.Top)
         SDL_SetWindowPosition(w->Handle, left + after.Left, top + after.Top);
-    if (!w->Frame.Empty())
-        DrawWhole(*w);
 }
 
 void TSdlDesktop::HideWindow(TWindowId window) {
@@ -187,24 +185,21 @@ void TSdlDesktop::Present(TWindowId window, const TBitmap& frame,
     FPresentStart = TClock::now();
     FPresentedSinceHold = true;
     FPresentWindow = window;
-    if (w->Frame.Size() != frame.Size()) {
-        w->Frame = frame;
-        if (w->Shown)
-            DrawWhole(*w);
-        return;
-    }
-    for (const TRect& r : changed)
-        w->Frame.CopyRect(frame, r);
+    // No copy of the frame is kept here: the class library composes the whole window again
+    // when it shows it, and when an expose event says the window system lost the pixels.
     if (w->Shown)
-        Draw(*w, changed);
+        Draw(*w, frame, changed);
 }
 
-void TSdlDesktop::Draw(TWindow& window, const std::vector<TRect>& changed) {
+void TSdlDesktop::Draw(TWindow& window, const TBitmap& frame, const std::vector<TRect>& changed) {
     SDL_Surface* surface = SDL_GetWindowSurface(window.Handle);
     if (!surface)
         return;
+    // A surface that SDL has made afresh holds none of the frame yet.
     if (surface != window.Surface) {
-        DrawWhole(window);
+        window.Surface = surface;
+        BlitToSurface(frame, {0, 0, frame.Width(), frame.Height()}, surface);
+        SDL_UpdateWindowSurface(window.Handle);
         return;
     }
     std::vector<SDL_Rect> rects;
@@ -213,20 +208,11 @@ void TSdlDesktop::Draw(TWindow& window, const std::vector<TRect>& changed) {
         TRect clipped = r.Intersection({0, 0, surface->w, surface->h});
         if (clipped.Empty())
             continue;
-        BlitToSurface(window.Frame, clipped, surface);
+        BlitToSurface(frame, clipped, surface);
         rects.push_back({clipped.Left, clipped.Top, clipped.Width, clipped.Height});
     }
     if (!rects.empty())
         SDL_UpdateWindowSurfaceRects(window.Handle, rects.data(), int(rects.size()));
-}
-
-void TSdlDesktop::DrawWhole(TWindow& window) {
-    SDL_Surface* surface = SDL_GetWindowSurface(window.Handle);
-    if (!surface)
-        return;
-    window.Surface = surface;
-    BlitToSurface(window.Frame, {0, 0, window.Frame.Width(), window.Frame.Height()}, surface);
-    SDL_UpdateWindowSurface(window.Handle);
 }
 
 bool TSdlDesktop::WaitEvent(TEvent& event, int timeoutMs) {
@@ -310,21 +296,13 @@ bool TSdlDesktop::TranslateWindowEvent(const SDL_WindowEvent& sdl, TEvent& event
         event.Kind = TEventKind::FocusLost;
         return true;
     case SDL_WINDOWEVENT_EXPOSED:
-        // The last frame is kept here, so only a window that has never had one needs the
-        // class library to draw it.
-        if (w->Frame.Empty()) {
-            event.Kind = TEventKind::Expose;
-            return true;
-        }
-        if (w->Shown)
-            DrawWhole(*w);
-        return false;
+        event.Kind = TEventKind::Expose;
+        return true;
     case SDL_WINDOWEVENT_SIZE_CHANGED:
         // SDL drops the window surface on a change of size and makes a fresh, empty one.
         w->Surface = nullptr;
-        if (w->Shown && !w->Frame.Empty())
-            DrawWhole(*w);
-        return false;
+        event.Kind = TEventKind::Expose;
+        return true;
     default:
         return false;
     }

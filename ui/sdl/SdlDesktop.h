@@ -4,8 +4,8 @@
 //  - windows: SDL windows created hidden and of fixed size, caption, icon, a box made
 //    transient for its owner, shown with the outer frame at a given place;
 //  - the screen is display 0's bounds; frame extents come from the window manager;
-//  - presenting: the changed rectangles go into the window surface; the back end keeps the
-//    last frame and puts it back itself when the window system loses the pixels;
+//  - presenting: the changed rectangles of a shown window go into its window surface; when the
+//    window system loses the pixels, an expose event asks the class library for them again;
 //  - events: keys as virtual-key codes (the layout's Latin letter, else the key's position),
 //    text input, the left mouse button, close and focus; waiting blocks, it never spins;
 //  - the clock: SDL's milliseconds and the local time of day;
@@ -67,13 +67,10 @@ private:
         bool Shown = false;
         // The surface that the pixels went into last, to notice when SDL makes a new one.
         SDL_Surface* Surface = nullptr;
-        // The client area as last presented, to put back when the window system loses it.
-        TBitmap Frame;
     };
 
     TWindow* Find(TWindowId window);
-    void Draw(TWindow& window, const std::vector<TRect>& changed);
-    void DrawWhole(TWindow& window);
+    void Draw(TWindow& window, const TBitmap& frame, const std::vector<TRect>& changed);
     bool Translate(const SDL_Event& sdl, TEvent& event);
     bool TranslateWindowEvent(const SDL_WindowEvent& sdl, TEvent& event);
     TClock::duration FramePeriod();
