@@ -7,15 +7,23 @@
 #include "Tarnvel.h"
 
 #include <cstdio>
-#include <filesystem>
-#include <system_error>
+#include <string>
+#if __has_include(<unistd.h>)
+#include <unistd.h>
+#endif
 
 namespace {
 
+// Read with readlink rather than std::filesystem, whose operations the program would otherwise
+// carry in memory for this one call.
 std::string ExecutablePath(const char* argv0) {
-    std::error_code error;
-    auto path = std::filesystem::read_symlink("/proc/self/exe", error);
-    return error ? std::string(argv0 ? argv0 : "tarnvel") : path.string();
+#if __has_include(<unistd.h>)
+    char path[4096];
+    const ssize_t length = readlink("/proc/self/exe", path, sizeof path);
+    if (length > 0 && std::size_t(length) < sizeof path)
+        return std::string(path, std::size_t(length));
+#endif
+    return argv0 ? argv0 : "tarnvel";
 }
 
 } // namespace

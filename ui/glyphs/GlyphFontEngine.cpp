@@ -58,6 +58,8 @@ const TGlyphFace& TGlyphFontEngine::Face(TFontFace face) {
 const TGlyph& TGlyphFontEngine::Glyph(const TGlyphFace& face, char32_t c) {
     if (IsDefaultIgnorable(c))
         return Nothing;
+    if (c < GlyphCommonEnd)
+        return face.Common[c];
     const char32_t* end = face.CodePoints + face.GlyphCount;
     const char32_t* found = std::lower_bound(face.CodePoints, end, c);
     if (found == end || *found != c)

@@ -17,10 +17,17 @@ struct TGlyph {
     std::uint8_t Height;
 };
 
+// The Latin letters of Western and Central European languages: their glyphs are looked up
+// directly, and they and their bitmaps lie together, apart from the rest, so that the usual
+// text keeps little of the tables in memory.
+constexpr char32_t GlyphCommonEnd = 0x180;
+
 struct TGlyphFace {
     int Ascent;
     int LineHeight;
-    // Sorted, and kept apart from the glyphs so that looking one up touches little memory.
+    // The glyph of every character below GlyphCommonEnd; the placeholder where the font has none.
+    const TGlyph* Common;
+    // The glyphs of the other characters the font has, sorted by code point.
     const char32_t* CodePoints;
     const TGlyph* Glyphs;
     std::size_t GlyphCount;

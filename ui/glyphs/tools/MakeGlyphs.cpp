@@ -7,6 +7,7 @@
 // its ink is cut out with its place relative to the pen and the top of the line.
 
 #include "EmbeddedFonts.h"
+#include "GlyphTable.h"
 #include "TtfFontEngine.h"
 
 #include <SDL.h>
@@ -137,20 +138,6 @@ private:
     int FStrays = 0;
 };
 
-void WriteBytes(std::ostream& out, const std::vector<std::uint8_t>& bytes) {
-    int column = 0;
-    for (std::uint8_t b : bytes) {
-        std::string text = std::to_string(b) + ",";
-        if (column + text.size() > 99) {
-            out << '\n';
-            column = 0;
-        }
-        out << text;
-        column += int(text.size());
-    }
-    out << '\n';
-}
-
 std::string GlyphInitializer(const TRendered& g, std::size_t offset) {
     const auto fits = [](int value, int least, int most) {
         return value >= least && value <= most;
@@ -164,57 +151,106 @@ std::string GlyphInitializer(const TRendered& g, std::size_t offset) {
     return out.str();
 }
 
-// Writes one face's tables; returns the number of glyphs.
-std::size_t WriteFace(std::ostream& out, const TFace& face) {
+struct TFaceGlyphs {
+    std::string Name;
+    int Ascent = 0;
+    int LineHeight = 0;
+    std::vector<TRendered> Glyphs; // sorted by code point
+    TRendered Placeholder;
+};
+
+TFaceGlyphs RenderFace(const TFace& face) {
     TRenderer renderer(face);
-    std::vector<TRendered> glyphs;
+    TFaceGlyphs out{face.Name, renderer.Ascent(), renderer.LineHeight(), {}, {}};
     for (char32_t c = 0; c <= 0x10FFFF; ++c)
         if ((c < 0xD800 || c > 0xDFFF) && renderer.Provides(c))
-            glyphs.push_back(renderer.Render(c));
+            out.Glyphs.push_back(renderer.Render(c));
     // A character the font lacks is drawn as its glyph 0, whichever character it stands for;
     // the first ideograph that it lacks gives that glyph.
     char32_t missing = 0x4E00;
     while (renderer.Provides(missing))
         ++missing;
-    const TRendered placeholder = renderer.Render(missing);
+    out.Placeholder = renderer.Render(missing);
     if (renderer.Strays() != 0)
         throw std::runtime_error("glyphs stray from their boxes");
+    return out;
+}
 
-    std::vector<std::uint8_t> alpha = placeholder.Alpha;
-    std::vector<std::string> records;
-    for (const TRendered& g : glyphs) {
-        records.push_back(GlyphInitializer(g, alpha.size()));
+// Lists the items, a few to the line.
+void WriteList(std::ostream& out, const std::vector<std::string>& items, std::size_t perLine) {
+    out << "{\n";
+    for (std::size_t i = 0; i < items.size(); i += perLine) {
+        for (std::size_t j = i; j < std::min(items.size(), i + perLine); ++j)
+            out << items[j] << ',';
+        out << '\n';
+    }
+    out << "}";
+}
+
+// All tables go into one object, whose members keep their order in memory: first what the
+// usual text needs (the common glyphs, then their bitmaps), after it the rest.
+void WriteTables(std::ostream& out, const std::vector<TFaceGlyphs>& faces) {
+    std::vector<std::uint8_t> alpha;
+    auto place = [&](const TRendered& g) {
+        std::string record = GlyphInitializer(g, alpha.size());
         alpha.insert(alpha.end(), g.Alpha.begin(), g.Alpha.end());
+        return record;
+    };
+    std::vector<std::string> placeholders, common, codes, others;
+    std::vector<std::size_t> firstOther, otherCount;
+    for (const TFaceGlyphs& face : faces)
+        placeholders.push_back(place(face.Placeholder));
+    for (std::size_t f = 0; f < faces.size(); ++f) {
+        std::vector<std::string> records(GlyphCommonEnd, placeholders[f]);
+        for (const TRendered& g : faces[f].Glyphs)
+            if (g.CodePoint < GlyphCommonEnd)
+                records[g.CodePoint] = place(g);
+        common.insert(common.end(), records.begin(), records.end());
     }
+    for (const TFaceGlyphs& face : faces) {
+        firstOther.push_back(codes.size());
+        for (const TRendered& g : face.Glyphs)
+            if (g.CodePoint >= GlyphCommonEnd) {
+                codes.push_back(std::to_string(std::uint32_t(g.CodePoint)));
+                others.push_back(place(g));
+            }
+        otherCount.push_back(codes.size() - firstOther.back());
+    }
+    std::vector<std::string> bytes;
+    for (std::uint8_t b : alpha)
+        bytes.push_back(std::to_string(b));
 
-    const std::string name = face.Name;
-    out << "\n// " << name << ": " << glyphs.size() << " glyphs.\n";
-    out << "const char32_t " << name << "CodePoints[] = {\n";
-    std::vector<std::string> codes;
-    for (const TRendered& g : glyphs)
-        codes.push_back(std::to_string(std::uint32_t(g.CodePoint)));
-    for (std::size_t i = 0; i < codes.size(); i += 12) {
-        for (std::size_t j = i; j < std::min(codes.size(), i + 12); ++j)
-            out << codes[j] << ',';
-        out << '\n';
+    out << "struct TTables {\n"
+        << "    TGlyph Common[" << faces.size() << "][GlyphCommonEnd];\n"
+        << "    std::uint8_t Alpha[" << alpha.size() << "];\n"
+        << "    char32_t CodePoints[" << codes.size() << "];\n"
+        << "    TGlyph Glyphs[" << others.size() << "];\n"
+        << "};\n\n"
+        << "const TTables Tables = {\n";
+    out << "{";
+    for (std::size_t f = 0; f < faces.size(); ++f) {
+        WriteList(out,
+                  std::vector<std::string>(common.begin() + f * GlyphCommonEnd,
+                                           common.begin() + (f + 1) * GlyphCommonEnd),
+                  4);
+        out << ",\n";
     }
-    out << "};\n";
-    out << "const TGlyph " << name << "Glyphs[] = {\n";
-    for (std::size_t i = 0; i < records.size(); i += 4) {
-        for (std::size_t j = i; j < std::min(records.size(), i + 4); ++j)
-            out << records[j] << ',';
-        out << '\n';
+    out << "},\n";
+    WriteList(out, bytes, 24);
+    out << ",\n";
+    WriteList(out, codes, 12);
+    out << ",\n";
+    WriteList(out, others, 4);
+    out << "};\n\n} // namespace\n";
+
+    for (std::size_t f = 0; f < faces.size(); ++f) {
+        const TFaceGlyphs& face = faces[f];
+        out << "\n// " << face.Name << ": " << face.Glyphs.size() << " glyphs.\n"
+            << "const TGlyphFace GlyphFace" << face.Name << " = {" << face.Ascent << ", "
+            << face.LineHeight << ", Tables.Common[" << f << "], Tables.CodePoints + "
+            << firstOther[f] << ", Tables.Glyphs + " << firstOther[f] << ", " << otherCount[f]
+            << ", " << placeholders[f] << ", Tables.Alpha};\n";
     }
-    out << "};\n";
-    out << "const std::uint8_t " << name << "Alpha[] = {\n";
-    WriteBytes(out, alpha);
-    out << "};\n";
-    out << "} // namespace\n\n";
-    out << "const TGlyphFace GlyphFace" << name << " = {" << renderer.Ascent() << ", "
-        << renderer.LineHeight() << ", " << name << "CodePoints, " << name << "Glyphs, "
-        << glyphs.size() << ", " << GlyphInitializer(placeholder, 0) << ", " << name
-        << "Alpha};\n\nnamespace {\n";
-    return glyphs.size();
 }
 
 } // namespace
@@ -227,14 +263,16 @@ int main(int argc, char** argv) {
     try {
         if (TTF_Init() < 0)
             throw std::runtime_error(std::string("cannot start SDL_ttf: ") + TTF_GetError());
+        const std::vector<TFaceGlyphs> faces = {
+            RenderFace({"System", TFontFace::System, LiberationSansBold, LiberationSansBoldSize}),
+            RenderFace(
+                {"Arial", TFontFace::Arial, LiberationSansRegular, LiberationSansRegularSize}),
+        };
+        TTF_Quit();
         std::ostringstream out;
         out << "// Generated by tarnvel_make_glyphs from Liberation Sans; do not edit.\n"
-            << "#include \"GlyphTable.h\"\n\nnamespace {\n";
-        WriteFace(out, {"System", TFontFace::System, LiberationSansBold, LiberationSansBoldSize});
-        WriteFace(out,
-                  {"Arial", TFontFace::Arial, LiberationSansRegular, LiberationSansRegularSize});
-        out << "} // namespace\n";
-        TTF_Quit();
+            << "#include \"GlyphTable.h\"\n\nnamespace {\n\n";
+        WriteTables(out, faces);
         std::ofstream file(argv[1], std::ios::binary);
         file << out.str();
         if (!file)
