@@ -58,10 +58,22 @@ bench: deps-test
 	@for b in $(BENCH_BUILD)/bench/*Bench; do echo "== $$b"; SDL_VIDEODRIVER=dummy $$b || exit 1; done
 	python3 bench/measure.py --build $(BENCH_BUILD)
 
+# The libFuzzer target over scripted games (clang, with the sanitizers), for FUZZ_SECONDS.
+FUZZ_BUILD   ?= build-fuzz
+FUZZ_SECONDS ?= 60
+fuzz:
+	$(call install_missing,$(BUILD_PACKAGES) $(TEST_PACKAGES) $(FUZZ_PACKAGES))
+	CC=clang CXX=clang++ cmake -S . -B $(FUZZ_BUILD) $(CMAKE_FLAGS) -DTARNVEL_TESTS=OFF \
+	    -DTARNVEL_FUZZ=ON -DTARNVEL_SANITIZE=ON
+	cmake --build $(FUZZ_BUILD) -j$(JOBS) --target tarnvel_fuzz
+	mkdir -p $(FUZZ_BUILD)/corpus
+	$(FUZZ_BUILD)/fuzz/tarnvel_fuzz -max_total_time=$(FUZZ_SECONDS) -max_len=4096 \
+	    -print_final_stats=1 -artifact_prefix=$(FUZZ_BUILD)/ $(FUZZ_BUILD)/corpus fuzz/corpus
+
 # A Debian package in $(BUILD)/, with its dependencies worked out by dpkg-shlibdeps.
 package: deps
 	cmake -S . -B $(BUILD) $(CMAKE_FLAGS) -DTARNVEL_TESTS=OFF
 	cmake --build $(BUILD) -j$(JOBS) --target package
 
 clean:
-	rm -rf $(BUILD) $(ASAN_BUILD) build-bench build-fuzz
+	rm -rf $(BUILD) $(ASAN_BUILD) $(BENCH_BUILD) $(FUZZ_BUILD)

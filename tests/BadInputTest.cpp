@@ -366,11 +366,9 @@ TEST_F(BadInput, MalformedUtf8IsReplacedAndNeverReachesTheGame) {
         }
 }
 
-// Ui fault: TEdit's one-line filter (OneLine in ui/Edit.cpp) drops only the bytes below 0x20
-// and 0x7F. The C1 control characters U+0080 to U+009F are two bytes (C2 80 to C2 9F) and pass
-// through, so that a pasted "Bo<NEL>Duke" (NEL, U+0085, is also a line break) becomes a name
-// with a control character inside, shown in every message. Enable when the filter drops them.
-TEST_F(BadInput, DISABLED_TheFieldKeepsNoC1ControlCharacters) {
+// The C1 control characters U+0080 to U+009F are two bytes each (C2 80 to C2 9F): a filter of
+// single bytes lets them through, into every message that names the player.
+TEST_F(BadInput, TheFieldKeepsNoC1ControlCharacters) {
     for (const char* input : {"Bo\xC2\x85"
                               "Duke",
                               "Bo\xC2\x80"

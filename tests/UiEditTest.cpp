@@ -125,6 +125,25 @@ TEST_F(EditField, AtMost255CharactersWhateverTheWayAndNeverASplitSequence) {
          3,
          "J\xEF\xBF\xBD"
          "b"},
+        {"C1 controls are dropped",
+         "J\xC2\x80"
+         "e\xC2\x9F"
+         "b",
+         3, "Jeb"},
+        {"NEL ends a paste",
+         "Jeb\xC2\x85"
+         "Bo",
+         3, "Jeb"},
+        {"a line separator ends a paste",
+         "Jeb\xE2\x80\xA8"
+         "Bo",
+         3, "Jeb"},
+        {"no-break space is kept",
+         "J\xC2\xA0"
+         "b",
+         3,
+         "J\xC2\xA0"
+         "b"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.Label);

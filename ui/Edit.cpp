@@ -11,17 +11,25 @@ namespace {
 
 constexpr int TextMargin = 3;
 
-// Keeps printable characters only; a line break ends the text, as a one-line field takes it.
+// Keeps printable characters only: no C0 or C1 controls, no DEL. A line break (of any kind)
+// ends the text, as a one-line field takes it.
 std::string OneLine(const std::string& text) {
     std::string clean = Utf8::Sanitize(text);
     std::string out;
-    for (char c : clean) {
-        auto byte = static_cast<unsigned char>(c);
-        if (byte == '\n' || byte == '\r')
+    std::string_view rest(clean);
+    while (!rest.empty()) {
+        std::size_t n = Utf8::SequenceLength(rest);
+        std::string_view character = rest.substr(0, n);
+        rest.remove_prefix(n);
+        auto byte = static_cast<unsigned char>(character[0]);
+        bool lineBreak = byte == '\n' || byte == '\r' || character == "\xC2\x85" ||
+                         character == "\xE2\x80\xA8" || character == "\xE2\x80\xA9";
+        if (lineBreak)
             break;
-        if (byte < 0x20 || byte == 0x7F)
+        bool c1 = n == 2 && byte == 0xC2 && static_cast<unsigned char>(character[1]) < 0xA0;
+        if (byte < 0x20 || byte == 0x7F || c1)
             continue;
-        out += c;
+        out.append(character);
     }
     return out;
 }
