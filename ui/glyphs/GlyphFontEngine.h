@@ -15,7 +15,7 @@ struct TGlyphFace;
 // the program needs no font renderer: Arial is Liberation Sans' regular style at 11 pixels,
 // the system font its bold style at 13, as TTtfFontEngine renders them. A line is laid out as
 // the desktop lays out its text, each glyph at the sum of the advances before it, without
-// kerning.
+// kerning; what a glyph has above or below the line is cut, and the baseline never moves.
 //
 // A rendered mask stays where it is until it has been the least recently used of the cache
 // for CacheCapacity other texts, so a caller may keep the reference while it draws.
