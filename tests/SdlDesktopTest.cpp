@@ -394,7 +394,7 @@ TEST_F(SdlDesktopTest, SkipsKeysWithoutACodeAndEventsOfOtherWindows) {
 }
 
 TEST_F(SdlDesktopTest, TranslatesWindowEvents) {
-    TWindowId first = NewWindow();
+    NewWindow(); // the first window: a quit is for none of them
     TWindowId second = NewWindow();
     Drain();
     PushWindowEvent(second, SDL_WINDOWEVENT_FOCUS_GAINED);
@@ -410,7 +410,7 @@ TEST_F(SdlDesktopTest, TranslatesWindowEvents) {
     } expected[] = {{TEventKind::FocusGained, second},
                     {TEventKind::FocusLost, second},
                     {TEventKind::Close, second},
-                    {TEventKind::Close, first}};
+                    {TEventKind::Quit, 0}};
     for (const auto& e : expected) {
         TEvent event;
         ASSERT_TRUE(Desktop->WaitEvent(event, 0));

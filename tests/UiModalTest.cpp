@@ -198,3 +198,19 @@ TEST_F(ModalBoxes, RepaintAtOncePresentsWithoutDispatching) {
     App->ProcessMessages();
     EXPECT_EQ(keys, 1);
 }
+
+TEST_F(ModalBoxes, TheSystemsQuitRequestEndsTheProgramFromABoxToo) {
+    // Before the main window is first shown, as at the name prompt.
+    App->CreateForm(FMain);
+    TEvent quit;
+    quit.Kind = TEventKind::Quit;
+    TBoxAnswer never = THeadlessDesktop::Type("Rosco");
+    never.DelayMs = 100000;
+    Desk.ExpectBox(never);
+    Desk.Post(quit, 200);
+    EXPECT_EQ(TInputBox::Execute("Who", "Name?", "Jeb"), "Jeb");
+    EXPECT_TRUE(App->Terminated());
+    EXPECT_EQ(Desk.NowMs(), 200);
+    EXPECT_EQ(App->Run(), 0);
+    EXPECT_FALSE(FMain->Visible()) << "the main window was shown after the quit request";
+}

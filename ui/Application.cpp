@@ -129,6 +129,14 @@ TForm* TApplication::FindForm(TWindowId window) const {
 }
 
 void TApplication::Dispatch(const TEvent& event) {
+    if (event.Kind == TEventKind::Quit) {
+        // Ends the program as closing the main window does, also while a box is open or
+        // before the main window is first shown.
+        if (FMainForm)
+            FMainForm->Hide();
+        Terminate();
+        return;
+    }
     TForm* form = FindForm(event.Window);
     if (!form)
         return;

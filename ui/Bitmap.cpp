@@ -82,10 +82,13 @@ TBitmap TBitmap::FromXpm(const char* const* xpm) {
 
 void TBitmap::FillRect(const TRect& r, TColor c) {
     TRect area = r.Intersection({0, 0, FWidth, FHeight});
-    for (int y = area.Top; y < area.Bottom(); ++y) {
-        TColor* row = Row(y);
-        std::fill(row + area.Left, row + area.Right(), c);
-    }
+    if (area.Empty())
+        return;
+    // One row is filled pixel by pixel; the others are copies of it, which memcpy does fast.
+    TColor* first = Row(area.Top) + area.Left;
+    std::fill(first, first + area.Width, c);
+    for (int y = area.Top + 1; y < area.Bottom(); ++y)
+        std::memcpy(Row(y) + area.Left, first, std::size_t(area.Width) * sizeof(TColor));
 }
 
 void TBitmap::Draw(int x, int y, const TBitmap& source, const TRect& clip) {

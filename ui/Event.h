@@ -18,6 +18,7 @@ enum class TEventKind : std::uint8_t {
     FocusGained,
     FocusLost,
     Expose, // the window's pixels were lost and must be presented again
+    Quit,   // the system asks the program to end (an interrupt, the session ending); no window
 };
 
 struct TEvent {

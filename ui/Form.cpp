@@ -261,6 +261,7 @@ void TForm::HandleEvent(const TEvent& event) {
         break;
     case TEventKind::FocusGained:
     case TEventKind::FocusLost:
+    case TEventKind::Quit:
         break;
     }
 }

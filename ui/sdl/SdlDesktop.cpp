@@ -268,12 +268,9 @@ bool TSdlDesktop::Translate(const SDL_Event& sdl, TEvent& event) {
     case SDL_WINDOWEVENT:
         return TranslateWindowEvent(sdl.window, event);
     case SDL_QUIT:
-        // Without a last window closing, this is an interrupt from the terminal: treat it as
-        // closing the first window, which ends the program the ordinary way.
-        if (FWindows.empty())
-            return false;
-        event.Kind = TEventKind::Close;
-        event.Window = FWindows.begin()->first;
+        // Without a last window closing, this is an interrupt or the session ending.
+        event.Kind = TEventKind::Quit;
+        event.Window = 0;
         return true;
     default:
         return false;
