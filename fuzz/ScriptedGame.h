@@ -336,9 +336,9 @@ class TScriptDesktop : public THeadlessDesktop {
 public:
     explicit TScriptDesktop(TScriptedGame& game) : FGame(game) {}
 
-    TWindowId CreateWindow(const TWindowSpec& spec) override {
-        TWindowId id = THeadlessDesktop::CreateWindow(spec);
-        FRoles[id] = spec.Role;
+    TWindowId CreateWindow(const TWindowSpec& request) override {
+        TWindowId id = THeadlessDesktop::CreateWindow(request);
+        FRoles[id] = request.Role;
         return id;
     }
     void ShowWindow(TWindowId window, int left, int top) override;

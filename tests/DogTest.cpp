@@ -59,7 +59,9 @@ class TWatchingDesktop : public TDesktop {
 public:
     explicit TWatchingDesktop(THeadlessDesktop& inner) : FInner(inner) {}
 
-    TWindowId CreateWindow(const TWindowSpec& spec) override { return FInner.CreateWindow(spec); }
+    TWindowId CreateWindow(const TWindowSpec& request) override {
+        return FInner.CreateWindow(request);
+    }
     void SetCaption(TWindowId window, const std::string& caption) override {
         FInner.SetCaption(window, caption);
     }

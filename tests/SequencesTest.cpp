@@ -20,7 +20,9 @@ public:
     std::function<void(TWindowId, const TBitmap&)> OnPresent;
     std::function<void(TWindowId)> OnShow;
 
-    TWindowId CreateWindow(const TWindowSpec& spec) override { return FInner.CreateWindow(spec); }
+    TWindowId CreateWindow(const TWindowSpec& request) override {
+        return FInner.CreateWindow(request);
+    }
     void SetCaption(TWindowId w, const std::string& caption) override {
         FInner.SetCaption(w, caption);
     }

@@ -68,18 +68,18 @@ TSdlDesktop::TWindow* TSdlDesktop::Find(TWindowId window) {
     return found == FWindows.end() ? nullptr : &found->second;
 }
 
-TWindowId TSdlDesktop::CreateWindow(const TWindowSpec& spec) {
+TWindowId TSdlDesktop::CreateWindow(const TWindowSpec& request) {
     SDL_Window* handle = nullptr;
-    bool box = spec.Role != TWindowRole::Main;
+    bool box = request.Role != TWindowRole::Main;
     if (box && !FSpare.empty()) {
         handle = FSpare.back();
         FSpare.pop_back();
-        SDL_SetWindowTitle(handle, spec.Caption.c_str());
-        SDL_SetWindowSize(handle, spec.ClientSize.Width, spec.ClientSize.Height);
+        SDL_SetWindowTitle(handle, request.Caption.c_str());
+        SDL_SetWindowSize(handle, request.ClientSize.Width, request.ClientSize.Height);
     } else {
-        handle =
-            SDL_CreateWindow(spec.Caption.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                             spec.ClientSize.Width, spec.ClientSize.Height, SDL_WINDOW_HIDDEN);
+        handle = SDL_CreateWindow(request.Caption.c_str(), SDL_WINDOWPOS_CENTERED,
+                                  SDL_WINDOWPOS_CENTERED, request.ClientSize.Width,
+                                  request.ClientSize.Height, SDL_WINDOW_HIDDEN);
     }
     if (!handle)
         throw std::runtime_error(std::string("cannot create a window: ") + SDL_GetError());
@@ -88,7 +88,7 @@ TWindowId TSdlDesktop::CreateWindow(const TWindowSpec& spec) {
     FWindows[id].Box = box;
     // This only tells the window manager whose box it is (and fails where there is none);
     // the class library keeps the other windows from getting input itself.
-    if (TWindow* owner = Find(spec.ModalFor))
+    if (TWindow* owner = Find(request.ModalFor))
         SDL_SetWindowModalFor(handle, owner->Handle);
     return id;
 }

@@ -31,7 +31,7 @@ public:
     TSdlDesktop& operator=(const TSdlDesktop&) = delete;
 
     // The ids are SDL's window ids, so SDL_GetWindowFromID finds the window.
-    TWindowId CreateWindow(const TWindowSpec& spec) override;
+    TWindowId CreateWindow(const TWindowSpec& request) override;
     void SetCaption(TWindowId window, const std::string& caption) override;
     void SetIcon(TWindowId window, const TBitmap& icon) override;
     void ShowWindow(TWindowId window, int left, int top) override;
