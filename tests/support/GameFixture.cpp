@@ -77,7 +77,9 @@ bool TGameFixture::RunUntil(const std::function<bool()>& condition, std::int64_t
     return true;
 }
 
-int TGameFixture::RunToEnd() { return App->Run(); }
+int TGameFixture::RunToEnd() {
+    return App->Run();
+}
 
 void TGameFixture::Ticks(int count) {
     for (int i = 0; i < count && !App->Terminated(); ++i) {
