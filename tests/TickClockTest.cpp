@@ -12,16 +12,7 @@ const char* const FirstScore = "You scored 0.  Not bad for a first score, I supp
 
 } // namespace
 
-class TickClock : public TGameFixture {
-protected:
-    // Start-up, then Esc: the game runs and its first tick is one interval away.
-    void Play() {
-        Start();
-        PressEsc();
-        RunFor(0);
-        ASSERT_TRUE(Form1->Timer1->Enabled());
-    }
-};
+class TickClock : public TGameFixture {};
 
 TEST_F(TickClock, AWholeGameIsTwoThousandAndOneTicksAndItsLastTickGoesOnInTheNewGame) {
     // Only the last tick's chaser draw gives 4: in the new game the first chaser then starts

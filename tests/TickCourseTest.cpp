@@ -28,26 +28,6 @@ const std::vector<std::string> BounceRemarks = {
 
 class TickCourse : public TGameFixture {
 protected:
-    void Play() {
-        Start();
-        PressEsc();
-        RunFor(0);
-        ASSERT_TRUE(Form1->Timer1->Enabled());
-    }
-    // A new game in the same program, as "Play again?" starts one, with the car back at its
-    // start and nothing carried over; then Esc.
-    void Replay() {
-        Form1->FormCreate(Form1);
-        Form1->Rook->SetLeft(72);
-        Form1->Rook->SetTop(224);
-        Form1->Purdy->SetTop(224);
-        SpeedX = 0;
-        DogAboard = false;
-        BumpedChaser = false;
-        PressEsc();
-        RunFor(0);
-        ASSERT_TRUE(Form1->Timer1->Enabled());
-    }
     bool Bounced() const { return Form1->Spark->Left() != -7; }
     // Runs ticks until the chaser, which must be under way, is fewer than `gap` pixels ahead
     // of the car, and then presses the jump key.

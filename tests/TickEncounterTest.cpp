@@ -19,12 +19,6 @@ const char* const Warning = "Jeb, WATCH OUT!!";
 // it (it is not under way, so it does not move), and whether the cars overlapped last tick.
 class TickEncounter : public TGameFixture {
 protected:
-    void Play() {
-        Start();
-        PressEsc();
-        RunFor(0);
-        ASSERT_TRUE(Form1->Timer1->Enabled());
-    }
     void Place(std::int16_t purdyLeft, bool wasAlongside) {
         Form1->Rook->SetLeft(100);
         Form1->Rook->SetTop(224);
@@ -41,20 +35,6 @@ protected:
     void Hover(std::int16_t top) {
         Form1->Rook->SetTop(top);
         SpeedY = -1;
-    }
-    // A new game in the same program, as "Play again?" starts one, with the car back at its
-    // start and nothing carried over; then Esc.
-    void Replay() {
-        Form1->FormCreate(Form1);
-        Form1->Rook->SetLeft(72);
-        Form1->Rook->SetTop(224);
-        Form1->Purdy->SetTop(224);
-        SpeedX = 0;
-        DogAboard = false;
-        BumpedChaser = false;
-        PressEsc();
-        RunFor(0);
-        ASSERT_TRUE(Form1->Timer1->Enabled());
     }
     bool Bounced() const { return Form1->Spark->Left() != -7; }
 };

@@ -10,26 +10,6 @@ using ::testing::IsEmpty;
 
 class TickMotion : public TGameFixture {
 protected:
-    void Play() {
-        Start();
-        PressEsc();
-        RunFor(0);
-        ASSERT_TRUE(Form1->Timer1->Enabled());
-    }
-    // A new game in the same program, as "Play again?" starts one, with the car back at its
-    // start and nothing carried over; then Esc.
-    void Replay() {
-        Form1->FormCreate(Form1);
-        Form1->Rook->SetLeft(72);
-        Form1->Rook->SetTop(224);
-        Form1->Purdy->SetTop(224);
-        SpeedX = 0;
-        DogAboard = false;
-        BumpedChaser = false;
-        PressEsc();
-        RunFor(0);
-        ASSERT_TRUE(Form1->Timer1->Enabled());
-    }
     void Jump() {
         Desk.PostKey(VK_SHIFT);
         RunFor(0);

@@ -184,7 +184,8 @@ class Scene:
             hidden += [(left, top, picture.width, picture.height) for left, top in found]
 
     def place(self, name):
-        """(left, top) of the one picture of that name that is wholly seen, or None."""
+        """(left, top) of the picture of that name if it is seen once, within the window,
+        else None."""
         found = self.places[name]
         return found[0] if len(found) == 1 else None
 

@@ -58,6 +58,26 @@ void TGameFixture::Start(TBoxAnswer nameAnswer) {
     App->ProcessMessages();
 }
 
+void TGameFixture::Play() {
+    Start();
+    PressEsc();
+    RunFor(0);
+    ASSERT_TRUE(Form1->Timer1->Enabled());
+}
+
+void TGameFixture::Replay() {
+    Form1->FormCreate(Form1);
+    Form1->Rook->SetLeft(72);
+    Form1->Rook->SetTop(224);
+    Form1->Purdy->SetTop(224);
+    SpeedX = 0;
+    DogAboard = false;
+    BumpedChaser = false;
+    PressEsc();
+    RunFor(0);
+    ASSERT_TRUE(Form1->Timer1->Enabled());
+}
+
 void TGameFixture::RunFor(std::int64_t ms) {
     std::int64_t until = Desk.NowMs() + ms;
     while (Desk.NowMs() < until && !App->Terminated())

@@ -34,6 +34,11 @@ protected:
 
     // Esc: starts the game.
     void PressEsc() { Desk.PostKey(VK_ESCAPE); }
+    // Start-up, then Esc: the game runs and its first tick is one interval away.
+    void Play();
+    // A new game in the same program, as "Play again?" starts one, with the car back at its
+    // start and nothing carried over; then Esc.
+    void Replay();
     // Runs the given number of game ticks (Timer1 must run, or be started by the script).
     void Ticks(int count);
 
