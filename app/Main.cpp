@@ -1,45 +1,7 @@
-// The executable: the real back end, the glyphs rendered at build time, and the program.
+// The executable `tarnvel`.
 
-#include "Application.h"
-#include "GlyphFontEngine.h"
-#include "NoDisplayError.h"
-#include "SdlDesktop.h"
-#include "Tarnvel.h"
-
-#include <cstdio>
-#include <string>
-#if __has_include(<unistd.h>)
-#include <unistd.h>
-#endif
-
-namespace {
-
-// Read with readlink rather than std::filesystem, whose operations the program would otherwise
-// carry in memory for this one call.
-std::string ExecutablePath(const char* argv0) {
-#if __has_include(<unistd.h>)
-    char path[4096];
-    const ssize_t length = readlink("/proc/self/exe", path, sizeof path);
-    if (length > 0 && std::size_t(length) < sizeof path)
-        return std::string(path, std::size_t(length));
-#endif
-    return argv0 ? argv0 : "tarnvel";
-}
-
-} // namespace
+#include "DesktopProgram.h"
 
 int main(int, char** argv) {
-    try {
-        TSdlDesktop desktop("Tarnvel");
-        TGlyphFontEngine fonts;
-        TApplication application(desktop, fonts);
-        application.SetExeName(ExecutablePath(argv[0]));
-        return Tarnvel(application);
-    } catch (const TNoDisplayError& error) {
-        std::fprintf(stderr, "tarnvel: %s\n", error.what());
-        return 1;
-    } catch (const std::exception& error) {
-        std::fprintf(stderr, "tarnvel: %s\n", error.what());
-        return 1;
-    }
+    return RunOnTheDesktop(argv[0], "tarnvel");
 }

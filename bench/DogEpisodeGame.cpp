@@ -3,17 +3,9 @@
 // the first tick of the first game with the car on the road. Everything else, the later draws
 // included, is the run time's own generator. The shipped program has no such switch.
 
-#include "Application.h"
-#include "GlyphFontEngine.h"
-#include "NoDisplayError.h"
+#include "DesktopProgram.h"
 #include "RandomGenerator.h"
 #include "RunTime.h"
-#include "SdlDesktop.h"
-#include "Tarnvel.h"
-
-#include <cstdio>
-#include <filesystem>
-#include <system_error>
 
 namespace {
 
@@ -34,28 +26,10 @@ private:
     bool FForced = false;
 };
 
-std::string ExecutablePath(const char* argv0) {
-    std::error_code error;
-    auto path = std::filesystem::read_symlink("/proc/self/exe", error);
-    return error ? std::string(argv0 ? argv0 : "tarnvel") : path.string();
-}
-
 } // namespace
 
 int main(int, char** argv) {
     TDogAtOnce random;
     SetRandomGenerator(&random);
-    try {
-        TSdlDesktop desktop("Tarnvel");
-        TGlyphFontEngine fonts;
-        TApplication application(desktop, fonts);
-        application.SetExeName(ExecutablePath(argv[0]));
-        return Tarnvel(application);
-    } catch (const TNoDisplayError& error) {
-        std::fprintf(stderr, "tarnvel_dog_episode: %s\n", error.what());
-        return 1;
-    } catch (const std::exception& error) {
-        std::fprintf(stderr, "tarnvel_dog_episode: %s\n", error.what());
-        return 1;
-    }
+    return RunOnTheDesktop(argv[0], "tarnvel_dog_episode");
 }

@@ -1,0 +1,42 @@
+#include "DesktopProgram.h"
+
+#include "Application.h"
+#include "GlyphFontEngine.h"
+#include "NoDisplayError.h"
+#include "SdlDesktop.h"
+#include "Tarnvel.h"
+
+#include <cstdio>
+#include <string>
+#if __has_include(<unistd.h>)
+#include <unistd.h>
+#endif
+
+namespace {
+
+// Read with readlink rather than std::filesystem, whose operations the program would otherwise
+// carry in memory for this one call.
+std::string ExecutablePath(const char* argv0) {
+#if __has_include(<unistd.h>)
+    char path[4096];
+    const ssize_t length = readlink("/proc/self/exe", path, sizeof path);
+    if (length > 0 && std::size_t(length) < sizeof path)
+        return std::string(path, std::size_t(length));
+#endif
+    return argv0 ? argv0 : "tarnvel";
+}
+
+} // namespace
+
+int RunOnTheDesktop(const char* argv0, const char* name) {
+    try {
+        TSdlDesktop desktop("Tarnvel");
+        TGlyphFontEngine fonts;
+        TApplication application(desktop, fonts);
+        application.SetExeName(ExecutablePath(argv0));
+        return Tarnvel(application);
+    } catch (const std::exception& error) {
+        std::fprintf(stderr, "%s: %s\n", name, error.what());
+        return 1;
+    }
+}
