@@ -173,8 +173,8 @@ class Sprite:
         width, height, ncolors, cpp = (int(v) for v in strings[0].split()[:4])
         colours = {}
         for entry in strings[1:1 + ncolors]:
-            key, spec = entry[:cpp], entry[cpp:].split()
-            value = spec[spec.index("c") + 1]
+            key, words = entry[:cpp], entry[cpp:].split()
+            value = words[words.index("c") + 1]
             if value.lower() == "none":
                 colours[key] = None
             elif re.fullmatch(r"#[0-9A-Fa-f]{6}", value):
