@@ -89,22 +89,9 @@ int TGlyphFontEngine::TextWidth(TFontFace face, std::string_view utf8) {
 }
 
 const TTextMask& TGlyphFontEngine::Render(TFontFace face, std::string_view utf8) {
-    std::string key;
-    key.reserve(utf8.size() + 1);
-    key += char(face);
-    key += utf8;
-    if (auto found = FIndex.find(key); found != FIndex.end()) {
-        FCache.splice(FCache.begin(), FCache, found->second);
-        return found->second->Mask;
-    }
-    if (FCache.size() >= CacheCapacity) {
-        FIndex.erase(FCache.back().Key);
-        FCache.pop_back();
-    }
-    TTextMask mask = RenderMask(Face(face), utf8);
-    FCache.push_front({std::move(key), std::move(mask)});
-    FIndex.emplace(FCache.front().Key, FCache.begin());
-    return FCache.front().Mask;
+    if (const TTextMask* mask = FCache.Find(face, utf8))
+        return *mask;
+    return FCache.Add(face, utf8, RenderMask(Face(face), utf8));
 }
 
 TTextMask TGlyphFontEngine::RenderMask(const TGlyphFace& face, std::string_view utf8) {

@@ -1,12 +1,11 @@
 #pragma once
 
 #include "FontEngine.h"
+#include "TextMaskCache.h"
 
 #include <cstddef>
-#include <list>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 
 struct TGlyph;
 struct TGlyphFace;
@@ -21,20 +20,15 @@ struct TGlyphFace;
 // for CacheCapacity other texts, so a caller may keep the reference while it draws.
 class TGlyphFontEngine : public TFontEngine {
 public:
-    static constexpr std::size_t CacheCapacity = 64;
+    static constexpr std::size_t CacheCapacity = TTextMaskCache::Capacity;
 
     int LineHeight(TFontFace face) override;
     int TextWidth(TFontFace face, std::string_view utf8) override;
     const TTextMask& Render(TFontFace face, std::string_view utf8) override;
 
-    std::size_t CachedMasks() const { return FCache.size(); }
+    std::size_t CachedMasks() const { return FCache.Size(); }
 
-private:
-    struct TCacheEntry {
-        std::string Key;
-        TTextMask Mask;
-    };
-    // Where a line's glyphs go: the pen starts Origin columns into a mask Width columns wide.
+private: // Where a line's glyphs go: the pen starts Origin columns into a mask Width columns wide.
     struct TExtent {
         int Width = 0;
         int Origin = 0;
@@ -45,7 +39,5 @@ private:
     static TExtent Measure(const TGlyphFace& face, std::string_view utf8);
     static TTextMask RenderMask(const TGlyphFace& face, std::string_view utf8);
 
-    // Most recently used first; list nodes never move, which keeps handed-out references valid.
-    std::list<TCacheEntry> FCache;
-    std::unordered_map<std::string_view, std::list<TCacheEntry>::iterator> FIndex;
+    TTextMaskCache FCache;
 };

@@ -58,12 +58,8 @@ int TTtfFontEngine::TextWidth(TFontFace face, std::string_view utf8) {
     if (utf8.empty())
         return 0;
     // A text drawn lately is measured by its mask: shaping it again costs as much as drawing.
-    std::string key;
-    key.reserve(utf8.size() + 1);
-    key += char(face);
-    key += utf8;
-    if (auto found = FIndex.find(key); found != FIndex.end())
-        return found->second->Mask.Width;
+    if (const TTextMask* mask = FCache.Peek(face, utf8))
+        return mask->Width;
     int width = 0, height = 0;
     if (TTF_SizeUTF8(Font(face), std::string(utf8).c_str(), &width, &height) < 0)
         return 0;
@@ -71,22 +67,9 @@ int TTtfFontEngine::TextWidth(TFontFace face, std::string_view utf8) {
 }
 
 const TTextMask& TTtfFontEngine::Render(TFontFace face, std::string_view utf8) {
-    std::string key;
-    key.reserve(utf8.size() + 1);
-    key += char(face);
-    key += utf8;
-    if (auto found = FIndex.find(key); found != FIndex.end()) {
-        FCache.splice(FCache.begin(), FCache, found->second);
-        return found->second->Mask;
-    }
-    if (FCache.size() >= CacheCapacity) {
-        FIndex.erase(FCache.back().Key);
-        FCache.pop_back();
-    }
-    TTextMask mask = RenderMask(face, std::string(utf8));
-    FCache.push_front({std::move(key), std::move(mask)});
-    FIndex.emplace(FCache.front().Key, FCache.begin());
-    return FCache.front().Mask;
+    if (const TTextMask* mask = FCache.Find(face, utf8))
+        return *mask;
+    return FCache.Add(face, utf8, RenderMask(face, std::string(utf8)));
 }
 
 TTextMask TTtfFontEngine::RenderMask(TFontFace face, const std::string& utf8) {

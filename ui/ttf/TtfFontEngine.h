@@ -1,12 +1,11 @@
 #pragma once
 
 #include "FontEngine.h"
+#include "TextMaskCache.h"
 
 #include <cstddef>
-#include <list>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 
 typedef struct _TTF_Font TTF_Font;
 
@@ -18,7 +17,7 @@ typedef struct _TTF_Font TTF_Font;
 // for CacheCapacity other texts, so a caller may keep the reference while it draws.
 class TTtfFontEngine : public TFontEngine {
 public:
-    static constexpr std::size_t CacheCapacity = 64;
+    static constexpr std::size_t CacheCapacity = TTextMaskCache::Capacity;
 
     // Throws std::runtime_error when SDL_ttf cannot start or a font cannot be read.
     TTtfFontEngine();
@@ -35,20 +34,13 @@ public:
     int TextWidth(TFontFace face, std::string_view utf8) override;
     const TTextMask& Render(TFontFace face, std::string_view utf8) override;
 
-    std::size_t CachedMasks() const { return FCache.size(); }
+    std::size_t CachedMasks() const { return FCache.Size(); }
 
 private:
-    struct TCacheEntry {
-        std::string Key;
-        TTextMask Mask;
-    };
-
     TTF_Font* Font(TFontFace face) const;
     TTextMask RenderMask(TFontFace face, const std::string& utf8);
 
     TTF_Font* FSystem = nullptr;
     TTF_Font* FArial = nullptr;
-    // Most recently used first; list nodes never move, which keeps handed-out references valid.
-    std::list<TCacheEntry> FCache;
-    std::unordered_map<std::string_view, std::list<TCacheEntry>::iterator> FIndex;
+    TTextMaskCache FCache;
 };
