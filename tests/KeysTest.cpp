@@ -18,14 +18,6 @@ const std::string PauseLine = "It seems Jeb and Abner Vorn are in a bit of troub
 
 enum class TMode { Running, Paused, DogEpisode };
 
-// Test names may hold only letters, digits and underscores.
-std::string TestName(const std::string& label) {
-    std::string name;
-    for (char c : label)
-        name += std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
-    return name;
-}
-
 } // namespace
 
 // The keys on a started program: Start() has run, Rook stands at Left 100 on the road.

@@ -30,13 +30,6 @@ TBoxAnswer Titled(TBoxAnswer answer, int delayMs = 0) {
     return answer;
 }
 
-std::string TestName(const std::string& label) {
-    std::string name;
-    for (char c : label)
-        name += std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
-    return name;
-}
-
 } // namespace
 
 // A program whose game is about to end: the next tick is the last.

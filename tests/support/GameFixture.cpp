@@ -2,6 +2,15 @@
 
 #include "RunTime.h"
 
+#include <cctype>
+
+std::string TestName(const std::string& label) {
+    std::string name;
+    for (char c : label)
+        name += std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
+    return name;
+}
+
 std::int16_t TScriptedRandom::Next(std::int16_t range) {
     std::int16_t value = 0;
     auto it = FQueued.find(range);

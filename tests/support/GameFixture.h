@@ -11,6 +11,9 @@
 #include <memory>
 #include <string>
 
+// A test name made of a case's label: names may hold only letters, digits and underscores.
+std::string TestName(const std::string& label);
+
 // The whole program on the headless back end, with the real fonts and a scripted generator.
 // Start() runs the start-up as the executable does, up to the main window being shown; the
 // Run helpers drive the real event loop on the virtual clock.
