@@ -1,10 +1,10 @@
 #include "DesktopProgram.h"
 
-#include "Application.h"
-#include "GlyphFontEngine.h"
-#include "NoDisplayError.h"
-#include "SdlDesktop.h"
 #include "Tarnvel.h"
+#include "ui/forms/Application.h"
+#include "ui/sdl/NoDisplayError.h"
+#include "ui/sdl/SdlDesktop.h"
+#include "ui/text/glyphs/GlyphFontEngine.h"
 
 #include <cstdio>
 #include <string>

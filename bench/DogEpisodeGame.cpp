@@ -4,8 +4,8 @@
 // included, is the run time's own generator. The shipped program has no such switch.
 
 #include "DesktopProgram.h"
-#include "RandomGenerator.h"
-#include "RunTime.h"
+#include "ui/runtime/RandomGenerator.h"
+#include "ui/runtime/RunTime.h"
 
 namespace {
 

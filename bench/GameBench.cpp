@@ -1,12 +1,12 @@
 // The game's speed on the headless back end with the real fonts: one tick of Timer1 with the
 // repaint of what it changed, and a whole game of 2001 ticks.
 
-#include "Application.h"
-#include "GlyphFontEngine.h"
-#include "HeadlessDesktop.h"
-#include "RandomGenerator.h"
-#include "RunTime.h"
 #include "Vorns.h"
+#include "ui/forms/Application.h"
+#include "ui/headless/HeadlessDesktop.h"
+#include "ui/runtime/RandomGenerator.h"
+#include "ui/runtime/RunTime.h"
+#include "ui/text/glyphs/GlyphFontEngine.h"
 
 #include <benchmark/benchmark.h>
 

@@ -2,11 +2,11 @@
 // window's whole frame, and the message line's caption through the font engine and through the
 // panel, for a text drawn before and for one never seen.
 
-#include "Application.h"
-#include "GlyphFontEngine.h"
-#include "HeadlessDesktop.h"
-#include "RunTime.h"
 #include "Vorns.h"
+#include "ui/forms/Application.h"
+#include "ui/headless/HeadlessDesktop.h"
+#include "ui/runtime/RunTime.h"
+#include "ui/text/glyphs/GlyphFontEngine.h"
 
 #include <benchmark/benchmark.h>
 

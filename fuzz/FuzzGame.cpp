@@ -3,7 +3,7 @@
 
 #include "ScriptedGame.h"
 
-#include "GlyphFontEngine.h"
+#include "ui/text/glyphs/GlyphFontEngine.h"
 
 #include <cstdio>
 #include <cstdlib>

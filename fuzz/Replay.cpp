@@ -8,7 +8,7 @@
 
 #include "ScriptedGame.h"
 
-#include "GlyphFontEngine.h"
+#include "ui/text/glyphs/GlyphFontEngine.h"
 
 #include <cstdio>
 #include <cstdlib>

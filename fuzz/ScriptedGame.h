@@ -6,15 +6,15 @@
 // input bytes. While it plays, the game is watched for what must always hold; anything else
 // is recorded as a violation.
 
-#include "Application.h"
-#include "FontEngine.h"
-#include "HeadlessDesktop.h"
-#include "Keys.h"
-#include "RandomGenerator.h"
-#include "RunTime.h"
 #include "Tarnvel.h"
-#include "Utf8.h"
 #include "Vorns.h"
+#include "ui/desktop/Keys.h"
+#include "ui/forms/Application.h"
+#include "ui/headless/HeadlessDesktop.h"
+#include "ui/runtime/RandomGenerator.h"
+#include "ui/runtime/RunTime.h"
+#include "ui/runtime/Utf8.h"
+#include "ui/text/FontEngine.h"
 
 #include <algorithm>
 #include <cstdint>

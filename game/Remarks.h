@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ShortString.h"
+#include "ui/runtime/ShortString.h"
 
 #include <cstdint>
 

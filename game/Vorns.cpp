@@ -1,9 +1,9 @@
 #include "Vorns.h"
 
-#include "Application.h"
-#include "InputBox.h"
 #include "Pictures.h"
-#include "RunTime.h"
+#include "ui/dialogs/InputBox.h"
+#include "ui/forms/Application.h"
+#include "ui/runtime/RunTime.h"
 
 TForm1* Form1 = nullptr;
 std::int16_t DogStep = 0;

@@ -1,11 +1,11 @@
 #pragma once
 
-#include "Form.h"
-#include "Image.h"
-#include "Label.h"
-#include "Panel.h"
-#include "ShortString.h"
-#include "Timer.h"
+#include "ui/forms/Form.h"
+#include "ui/forms/Image.h"
+#include "ui/forms/Label.h"
+#include "ui/forms/Panel.h"
+#include "ui/forms/Timer.h"
+#include "ui/runtime/ShortString.h"
 
 #include <cstdint>
 

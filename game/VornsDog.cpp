@@ -1,6 +1,6 @@
 #include "Vorns.h"
 
-#include "Application.h"
+#include "ui/forms/Application.h"
 
 void TForm1::DogApproach() {
     Timer1->SetEnabled(false);

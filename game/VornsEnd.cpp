@@ -1,9 +1,9 @@
 #include "Vorns.h"
 
-#include "Application.h"
-#include "MessageBox.h"
-#include "QuestionBox.h"
-#include "RunTime.h"
+#include "ui/dialogs/MessageBox.h"
+#include "ui/dialogs/QuestionBox.h"
+#include "ui/forms/Application.h"
+#include "ui/runtime/RunTime.h"
 
 void TForm1::TheEnd(TObject* Sender) {
     Timer1->SetEnabled(false);

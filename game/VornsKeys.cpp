@@ -1,6 +1,6 @@
 #include "Vorns.h"
 
-#include "RunTime.h"
+#include "ui/runtime/RunTime.h"
 
 void TForm1::FormKeyDown(TObject*, TKey& Key, TShiftState) {
     if (Timer1->Enabled()) {

@@ -1,7 +1,7 @@
 #include "Vorns.h"
 
-#include "MessageBox.h"
-#include "RunTime.h"
+#include "ui/dialogs/MessageBox.h"
+#include "ui/runtime/RunTime.h"
 
 void TForm1::Scorebn(std::int16_t Bonus) {
     Panel1->SetCaption(IntToStr(std::int16_t(Score + Bonus)) + " = " + IntToStr(Score) + " + " +

@@ -1,7 +1,7 @@
 #include "Vorns.h"
 
 #include "Remarks.h"
-#include "RunTime.h"
+#include "ui/runtime/RunTime.h"
 
 void TForm1::Timer1Timer(TObject* Sender) {
     // 1. Sideways move, refused (not brought up to the bound) outside 0 < Left < 400.

@@ -4,9 +4,9 @@
 
 #include "GameFixture.h"
 
-#include "MessageBox.h"
-#include "Timer.h"
-#include "Utf8.h"
+#include "ui/dialogs/MessageBox.h"
+#include "ui/forms/Timer.h"
+#include "ui/runtime/Utf8.h"
 
 #include <gmock/gmock.h>
 

@@ -1,6 +1,6 @@
-#include "GlyphFontEngine.h"
-#include "TtfFontEngine.h"
-#include "Utf8.h"
+#include "ui/text/glyphs/GlyphFontEngine.h"
+#include "ui/runtime/Utf8.h"
+#include "ui/text/ttf/TtfFontEngine.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 #include "Pictures.h"
-#include "Bitmap.h"
-#include "Color.h"
+#include "ui/graphics/Bitmap.h"
+#include "ui/graphics/Color.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
-#include "SdlDesktop.h"
-#include "NoDisplayError.h"
-#include "SdlKeyMap.h"
-#include "SdlSurfaceBlit.h"
+#include "ui/sdl/SdlDesktop.h"
+#include "ui/sdl/NoDisplayError.h"
+#include "ui/sdl/SdlKeyMap.h"
+#include "ui/sdl/SdlSurfaceBlit.h"
 
 #include <gtest/gtest.h>
 

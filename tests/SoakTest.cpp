@@ -10,7 +10,7 @@
 
 #include "../fuzz/ScriptedGame.h"
 
-#include "GlyphFontEngine.h"
+#include "ui/text/glyphs/GlyphFontEngine.h"
 
 #include <cstdlib>
 #include <functional>

@@ -1,6 +1,6 @@
 #include "GameFixture.h"
-#include "RunTime.h"
 #include "Tarnvel.h"
+#include "ui/runtime/RunTime.h"
 
 #include <gmock/gmock.h>
 

@@ -1,4 +1,4 @@
-#include "TtfFontEngine.h"
+#include "ui/text/ttf/TtfFontEngine.h"
 
 #include <gtest/gtest.h>
 

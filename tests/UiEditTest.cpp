@@ -1,7 +1,7 @@
-#include "Edit.h"
-#include "InputBox.h"
 #include "UiFixture.h"
-#include "Utf8.h"
+#include "ui/dialogs/InputBox.h"
+#include "ui/forms/Edit.h"
+#include "ui/runtime/Utf8.h"
 
 #include <gmock/gmock.h>
 

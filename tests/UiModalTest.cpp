@@ -1,9 +1,9 @@
-#include "InputBox.h"
-#include "Label.h"
-#include "MessageBox.h"
-#include "QuestionBox.h"
-#include "Timer.h"
 #include "UiFixture.h"
+#include "ui/dialogs/InputBox.h"
+#include "ui/dialogs/MessageBox.h"
+#include "ui/dialogs/QuestionBox.h"
+#include "ui/forms/Label.h"
+#include "ui/forms/Timer.h"
 
 #include <gmock/gmock.h>
 
@@ -28,6 +28,7 @@ TEST_F(ModalBoxes, TimersTickAndOtherWindowsAreRepaintedButGetNoInput) {
     ok.DelayMs = 1000;
     ok.Caption = "tarnvel";
     Desk.ExpectBox(ok);
+    App->SetExeName("/usr/games/tarnvel");
     // Keys for the main window while the box is open go nowhere.
     Desk.PostKey(VK_S, 500);
     Desk.PostKey(VK_K, 500);

@@ -1,8 +1,8 @@
-#include "BlockFontEngine.h"
-#include "RunTime.h"
-#include "ShortString.h"
-#include "Utf8.h"
-#include "WordWrap.h"
+#include "ui/headless/BlockFontEngine.h"
+#include "ui/runtime/RunTime.h"
+#include "ui/runtime/ShortString.h"
+#include "ui/runtime/Utf8.h"
+#include "ui/text/WordWrap.h"
 
 #include <gtest/gtest.h>
 #include <set>

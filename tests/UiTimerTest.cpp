@@ -1,5 +1,5 @@
-#include "Timer.h"
 #include "UiFixture.h"
+#include "ui/forms/Timer.h"
 
 #include <vector>
 
@@ -96,6 +96,23 @@ TEST_F(Timers, AnErrorInAHandlerIsShownInABoxAndTheProgramGoesOn) {
     RunUntilTime(120);
     EXPECT_EQ(Ticks.size(), 2u);
     EXPECT_TRUE(Desk.Failures().empty()) << Desk.Failures().front();
+}
+
+TEST_F(Timers, WithoutTheBoxesAnErrorInAHandlerGoesToStandardError) {
+    App->SetTitle("Tarnvel");
+    App->OnException = nullptr;
+    TTimer& timer = MakeTimer(50);
+    timer.OnTimer = [&](TObject*) {
+        Ticks.push_back(Desk.NowMs());
+        if (Ticks.size() == 1)
+            throw std::runtime_error("the road is out");
+    };
+    timer.SetEnabled(true);
+    testing::internal::CaptureStderr();
+    RunUntilTime(120);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "Tarnvel: the road is out\n");
+    EXPECT_EQ(Ticks.size(), 2u);
+    EXPECT_TRUE(Desk.Boxes().empty());
 }
 
 TEST_F(Timers, ALoopThatNeverWaitsIsStoppedInsteadOfHanging) {

@@ -3,9 +3,9 @@
 // makes OUTPUT_DIR/<SIZE>x<SIZE>/tarnvel.png for each size, scaled from the picture the program
 // itself shows as its window icon.
 
-#include "Bitmap.h"
 #include "Pictures.h"
 #include "PngWriter.h"
+#include "ui/graphics/Bitmap.h"
 
 #include <cstdio>
 #include <cstdlib>

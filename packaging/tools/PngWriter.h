@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Bitmap.h"
+#include "ui/graphics/Bitmap.h"
 
 #include <cstdint>
 #include <string>

@@ -9,12 +9,12 @@
 // writes the frame after key i to DIR/i.ppm. The virtual clock does not advance, so no game
 // tick runs between the keys; and every random draw gives 0, so nothing random happens.
 
-#include "Application.h"
-#include "Form.h"
-#include "GlyphFontEngine.h"
-#include "HeadlessDesktop.h"
-#include "RunTime.h"
 #include "Vorns.h"
+#include "ui/forms/Application.h"
+#include "ui/forms/Form.h"
+#include "ui/headless/HeadlessDesktop.h"
+#include "ui/runtime/RunTime.h"
+#include "ui/text/glyphs/GlyphFontEngine.h"
 
 #include <cstdio>
 #include <fstream>

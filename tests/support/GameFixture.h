@@ -1,10 +1,10 @@
 #pragma once
 
-#include "Application.h"
-#include "GlyphFontEngine.h"
-#include "HeadlessDesktop.h"
 #include "ScriptedRandom.h"
 #include "Vorns.h"
+#include "ui/forms/Application.h"
+#include "ui/headless/HeadlessDesktop.h"
+#include "ui/text/glyphs/GlyphFontEngine.h"
 
 #include <functional>
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "RandomGenerator.h"
+#include "ui/runtime/RandomGenerator.h"
 
 #include <cstdint>
 #include <deque>

@@ -1,9 +1,10 @@
 #pragma once
 
-#include "Application.h"
-#include "BlockFontEngine.h"
-#include "Form.h"
-#include "HeadlessDesktop.h"
+#include "ui/dialogs/MessageBox.h"
+#include "ui/forms/Application.h"
+#include "ui/forms/Form.h"
+#include "ui/headless/BlockFontEngine.h"
+#include "ui/headless/HeadlessDesktop.h"
 
 #include <gtest/gtest.h>
 #include <memory>
@@ -12,7 +13,7 @@
 // layouts have known sizes.
 class TUiFixture : public ::testing::Test {
 protected:
-    TUiFixture() : App(std::make_unique<TApplication>(Desk, Fonts)) {}
+    TUiFixture() : App(std::make_unique<TApplication>(Desk, Fonts)) { ReportErrorsInBoxes(*App); }
 
     // A main form, shown.
     TForm& MainForm() {

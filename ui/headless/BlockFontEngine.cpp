@@ -1,6 +1,6 @@
-#include "BlockFontEngine.h"
+#include "ui/headless/BlockFontEngine.h"
 
-#include "Utf8.h"
+#include "ui/runtime/Utf8.h"
 
 int TBlockFontEngine::TextWidth(TFontFace, std::string_view utf8) {
     return int(Utf8::Length(utf8)) * CellWidth;

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "FontEngine.h"
+#include "ui/text/FontEngine.h"
 
 #include <map>
 #include <string>

@@ -1,4 +1,4 @@
-#include "HeadlessDesktop.h"
+#include "ui/headless/HeadlessDesktop.h"
 
 #include <algorithm>
 #include <stdexcept>

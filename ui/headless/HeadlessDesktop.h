@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Desktop.h"
+#include "ui/desktop/Desktop.h"
 
 #include <cstdint>
 #include <map>

@@ -1,8 +1,8 @@
-#include "SdlDesktop.h"
+#include "ui/sdl/SdlDesktop.h"
 
-#include "SdlDisplay.h"
-#include "SdlKeyMap.h"
-#include "SdlSurfaceBlit.h"
+#include "ui/sdl/SdlDisplay.h"
+#include "ui/sdl/SdlKeyMap.h"
+#include "ui/sdl/SdlSurfaceBlit.h"
 
 #include <algorithm>
 #include <ctime>

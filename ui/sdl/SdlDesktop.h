@@ -13,7 +13,7 @@
 //  - text input on and off, and the clipboard.
 // Throws TNoDisplayError (NoDisplayError.h) when there is no display to open.
 
-#include "Desktop.h"
+#include "ui/desktop/Desktop.h"
 
 #include <SDL.h>
 

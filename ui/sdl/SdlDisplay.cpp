@@ -1,6 +1,6 @@
-#include "SdlDisplay.h"
+#include "ui/sdl/SdlDisplay.h"
 
-#include "NoDisplayError.h"
+#include "ui/sdl/NoDisplayError.h"
 
 #include <SDL.h>
 

@@ -1,4 +1,4 @@
-#include "SdlKeyMap.h"
+#include "ui/sdl/SdlKeyMap.h"
 
 TKey SdlVirtualKey(SDL_Keycode keycode, SDL_Scancode scancode) {
     if (keycode >= SDLK_a && keycode <= SDLK_z)

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Keys.h"
+#include "ui/desktop/Keys.h"
 
 #include <SDL.h>
 

@@ -1,4 +1,4 @@
-#include "SdlSurfaceBlit.h"
+#include "ui/sdl/SdlSurfaceBlit.h"
 
 #include <cstring>
 

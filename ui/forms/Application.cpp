@@ -1,0 +1,200 @@
+#include "ui/forms/Application.h"
+
+#include "ui/forms/Form.h"
+#include "ui/forms/Timer.h"
+#include "ui/runtime/RunTime.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
+#include <limits>
+
+TApplication* Application = nullptr;
+
+TApplication::TApplication(TDesktop& desktop, TFontEngine& fonts)
+    : FDesktop(desktop), FFonts(fonts) {
+    Application = this;
+    SetTimeOfDaySource([this] { return FDesktop.TimeOfDayMs(); });
+}
+
+TApplication::~TApplication() {
+    // Forms own timers, which unregister themselves; delete the newest first.
+    while (!FOwnedForms.empty()) {
+        TForm* form = FOwnedForms.back();
+        FOwnedForms.pop_back();
+        delete form;
+    }
+    SetTimeOfDaySource(nullptr);
+    if (Application == this)
+        Application = nullptr;
+}
+
+void TApplication::SetExeName(const std::string& path) {
+    FExeFileName = std::filesystem::path(path).filename().string();
+}
+
+void TApplication::AdoptForm(TForm* form) {
+    FOwnedForms.push_back(form);
+    if (!FMainForm)
+        FMainForm = form;
+    if (form->OnCreate) {
+        try {
+            form->OnCreate(form);
+        } catch (const std::exception& error) {
+            ShowException(error);
+        }
+    }
+}
+
+int TApplication::Run() {
+    if (FMainForm && !FTerminated)
+        FMainForm->Show();
+    while (!FTerminated)
+        HandleMessage();
+    return 0;
+}
+
+void TApplication::ProcessMessages() {
+    while (ProcessOne()) {
+    }
+    PaintPending();
+}
+
+void TApplication::HandleMessage(int maxWaitMs) {
+    if (ProcessOne())
+        return;
+    PaintPending();
+    WaitMessage(maxWaitMs);
+}
+
+void TApplication::WaitMessage(int maxWaitMs) {
+    if (!FPending.empty())
+        return;
+    // What is pending is on the screen before the wait.
+    PaintPending();
+    int timeout = MillisecondsToNextTimer();
+    if (timeout == 0)
+        return;
+    if (maxWaitMs >= 0 && (timeout < 0 || timeout > maxWaitMs))
+        timeout = maxWaitMs;
+    TEvent event;
+    if (FDesktop.WaitEvent(event, timeout))
+        FPending.push_back(std::move(event));
+}
+
+bool TApplication::ProcessOne() {
+    TEvent event;
+    if (!FPending.empty()) {
+        event = std::move(FPending.front());
+        FPending.pop_front();
+    } else if (!FDesktop.WaitEvent(event, 0)) {
+        return FireDueTimer();
+    }
+    Dispatch(event);
+    return true;
+}
+
+bool TApplication::FireDueTimer() {
+    std::int64_t now = Now();
+    TTimer* due = nullptr;
+    for (TTimer* timer : FTimers)
+        if (timer->Armed() && timer->Due() <= now && (!due || timer->Due() < due->Due()))
+            due = timer;
+    if (!due)
+        return false;
+    try {
+        due->Fire(now);
+    } catch (const std::exception& error) {
+        ShowException(error);
+    }
+    return true;
+}
+
+int TApplication::MillisecondsToNextTimer() const {
+    std::int64_t next = std::numeric_limits<std::int64_t>::max();
+    for (TTimer* timer : FTimers)
+        if (timer->Armed())
+            next = std::min(next, timer->Due());
+    if (next == std::numeric_limits<std::int64_t>::max())
+        return -1;
+    std::int64_t wait = next - Now();
+    return int(std::clamp<std::int64_t>(wait, 0, std::numeric_limits<int>::max()));
+}
+
+TForm* TApplication::FindForm(TWindowId window) const {
+    for (TForm* form : FForms)
+        if (form->Handle() == window)
+            return form;
+    return nullptr;
+}
+
+void TApplication::Dispatch(const TEvent& event) {
+    if (event.Kind == TEventKind::Quit) {
+        // Ends the program as closing the main window does, also while a box is open or
+        // before the main window is first shown.
+        if (FMainForm)
+            FMainForm->Hide();
+        Terminate();
+        return;
+    }
+    TForm* form = FindForm(event.Window);
+    if (!form)
+        return;
+    TForm* modal = ActiveModal();
+    bool isInput = event.Kind == TEventKind::KeyDown || event.Kind == TEventKind::KeyUp ||
+                   event.Kind == TEventKind::TextInput || event.Kind == TEventKind::MouseDown ||
+                   event.Kind == TEventKind::MouseUp;
+    // While a box is open the other windows take no input. Closing the main window still
+    // asks to quit, which closes the box too.
+    if (modal && form != modal) {
+        if (isInput)
+            return;
+        if (event.Kind == TEventKind::Close && form != FMainForm)
+            return;
+    }
+    try {
+        form->HandleEvent(event);
+    } catch (const std::exception& error) {
+        ShowException(error);
+    }
+}
+
+void TApplication::PaintPending() {
+    for (TForm* form : FForms)
+        if (form->NeedsPaint())
+            form->Update();
+}
+
+void TApplication::ShowException(const std::exception& error) {
+    if (OnException)
+        OnException(error);
+    else
+        std::fprintf(stderr, "%s: %s\n", FTitle.c_str(), error.what());
+}
+
+void TApplication::RegisterTimer(TTimer* timer) {
+    FTimers.push_back(timer);
+}
+
+void TApplication::UnregisterTimer(TTimer* timer) {
+    std::erase(FTimers, timer);
+}
+
+void TApplication::RegisterForm(TForm* form) {
+    FForms.push_back(form);
+}
+
+void TApplication::UnregisterForm(TForm* form) {
+    std::erase(FForms, form);
+    std::erase(FModalStack, form);
+    if (FMainForm == form)
+        FMainForm = nullptr;
+}
+
+void TApplication::PushModal(TForm* form) {
+    FModalStack.push_back(form);
+}
+
+void TApplication::PopModal(TForm* form) {
+    std::erase(FModalStack, form);
+}

@@ -1,0 +1,239 @@
+#include "ui/forms/Edit.h"
+
+#include "ui/forms/Application.h"
+#include "ui/forms/Form.h"
+#include "ui/runtime/Utf8.h"
+
+#include <algorithm>
+#include <cstdlib>
+
+namespace {
+
+constexpr int TextMargin = 3;
+
+// Keeps printable characters only: no C0 or C1 controls, no DEL. A line break (of any kind)
+// ends the text, as a one-line field takes it.
+std::string OneLine(const std::string& text) {
+    std::string clean = Utf8::Sanitize(text);
+    std::string out;
+    std::string_view rest(clean);
+    while (!rest.empty()) {
+        std::size_t n = Utf8::SequenceLength(rest);
+        std::string_view character = rest.substr(0, n);
+        rest.remove_prefix(n);
+        auto byte = static_cast<unsigned char>(character[0]);
+        bool lineBreak = byte == '\n' || byte == '\r' || character == "\xC2\x85" ||
+                         character == "\xE2\x80\xA8" || character == "\xE2\x80\xA9";
+        if (lineBreak)
+            break;
+        bool c1 = n == 2 && byte == 0xC2 && static_cast<unsigned char>(character[1]) < 0xA0;
+        if (byte < 0x20 || byte == 0x7F || c1)
+            continue;
+        out.append(character);
+    }
+    return out;
+}
+
+} // namespace
+
+std::size_t TEdit::Length() const {
+    return Utf8::Length(FText);
+}
+
+std::size_t TEdit::SelStart() const {
+    return std::min(FCaret, FAnchor);
+}
+
+std::size_t TEdit::SelLength() const {
+    return std::max(FCaret, FAnchor) - SelStart();
+}
+
+std::string TEdit::SelText() const {
+    std::size_t from = Utf8::OffsetOf(FText, SelStart());
+    std::size_t to = Utf8::OffsetOf(FText, SelStart() + SelLength());
+    return FText.substr(from, to - from);
+}
+
+void TEdit::SetText(const std::string& text) {
+    FText = Utf8::Left(OneLine(text), MaxLength);
+    FCaret = FAnchor = Length();
+    Changed();
+}
+
+void TEdit::SelectAll() {
+    FAnchor = 0;
+    FCaret = Length();
+    Changed();
+}
+
+void TEdit::DeleteSelection() {
+    if (SelLength() == 0)
+        return;
+    std::size_t from = Utf8::OffsetOf(FText, SelStart());
+    std::size_t to = Utf8::OffsetOf(FText, SelStart() + SelLength());
+    FText.erase(from, to - from);
+    FCaret = FAnchor = SelStart();
+}
+
+void TEdit::InsertText(const std::string& text) {
+    DeleteSelection();
+    std::string clean = OneLine(text);
+    std::size_t room = MaxLength - std::min(MaxLength, Length());
+    clean = Utf8::Left(clean, room);
+    FText.insert(Utf8::OffsetOf(FText, FCaret), clean);
+    FCaret += Utf8::Length(clean);
+    FAnchor = FCaret;
+    Changed();
+}
+
+void TEdit::MoveCaret(std::size_t pos, bool extend) {
+    FCaret = std::min(pos, Length());
+    if (!extend)
+        FAnchor = FCaret;
+    Changed();
+}
+
+bool TEdit::HandleText(const TEvent& event) {
+    InsertText(event.Text);
+    return true;
+}
+
+bool TEdit::HandleKey(const TEvent& event) {
+    bool shift = event.Shift & ssShift;
+    bool ctrl = event.Shift & ssCtrl;
+    TDesktop& desktop = Application->Desktop();
+    switch (event.Key) {
+    case VK_BACK:
+        if (SelLength() == 0 && FCaret > 0)
+            FAnchor = FCaret - 1;
+        DeleteSelection();
+        Changed();
+        return true;
+    case VK_DELETE:
+        if (shift && SelLength() > 0)
+            desktop.SetClipboardText(SelText());
+        if (SelLength() == 0 && FCaret < Length())
+            FAnchor = FCaret + 1;
+        DeleteSelection();
+        Changed();
+        return true;
+    case VK_LEFT:
+        if (!shift && SelLength() > 0)
+            MoveCaret(SelStart(), false);
+        else
+            MoveCaret(FCaret > 0 ? FCaret - 1 : 0, shift);
+        return true;
+    case VK_RIGHT:
+        if (!shift && SelLength() > 0)
+            MoveCaret(SelStart() + SelLength(), false);
+        else
+            MoveCaret(FCaret + 1, shift);
+        return true;
+    case VK_HOME:
+        MoveCaret(0, shift);
+        return true;
+    case VK_END:
+        MoveCaret(Length(), shift);
+        return true;
+    case VK_INSERT:
+        if (ctrl && SelLength() > 0)
+            desktop.SetClipboardText(SelText());
+        else if (shift)
+            InsertText(desktop.ClipboardText());
+        return true;
+    default:
+        break;
+    }
+    if (!ctrl)
+        return false;
+    switch (event.Key) {
+    case VK_A:
+        SelectAll();
+        return true;
+    case VK_C:
+        if (SelLength() > 0)
+            desktop.SetClipboardText(SelText());
+        return true;
+    case VK_X:
+        if (SelLength() > 0) {
+            desktop.SetClipboardText(SelText());
+            DeleteSelection();
+            Changed();
+        }
+        return true;
+    case VK_V:
+        InsertText(desktop.ClipboardText());
+        return true;
+    default:
+        return false;
+    }
+}
+
+void TEdit::HandleMouse(const TEvent& event) {
+    if (event.Kind != TEventKind::MouseDown)
+        return;
+    Owner().SetFocusedControl(this);
+    // The caret goes to the character boundary nearest the click.
+    int x = event.X - Left() - TextMargin + FScroll;
+    std::size_t best = 0;
+    int bestDistance = std::abs(x);
+    for (std::size_t i = 1; i <= Length(); ++i) {
+        int distance = std::abs(CaretPixel(i) - x);
+        if (distance < bestDistance) {
+            best = i;
+            bestDistance = distance;
+        }
+    }
+    MoveCaret(best, false);
+}
+
+void TEdit::FocusChanged(bool focused) {
+    TForm& form = Owner();
+    if (form.Handle()) {
+        if (focused)
+            Application->Desktop().StartTextInput(form.Handle());
+        else
+            Application->Desktop().StopTextInput();
+    }
+    Invalidate();
+}
+
+int TEdit::CaretPixel(std::size_t pos) const {
+    return Owner().Fonts().TextWidth(TFontFace::System,
+                                     std::string_view(FText).substr(0, Utf8::OffsetOf(FText, pos)));
+}
+
+void TEdit::Changed() {
+    // Keeps the caret in view.
+    int inner = Width() - 2 * TextMargin;
+    int caret = CaretPixel(FCaret);
+    if (caret - FScroll > inner)
+        FScroll = caret - inner;
+    if (caret < FScroll)
+        FScroll = caret;
+    FScroll = std::max(0, FScroll);
+    Invalidate();
+}
+
+void TEdit::Paint(TCanvas& canvas) {
+    TRect r = BoundsRect();
+    canvas.FillRect(r, clWindow);
+    canvas.FrameRect(r, clBtnShadow);
+    TRect inner{r.Left + 1, r.Top + 1, r.Width - 2, r.Height - 2};
+    TFontEngine& fonts = canvas.Fonts();
+    int lineHeight = fonts.LineHeight(TFontFace::System);
+    int x = r.Left + TextMargin - FScroll;
+    int y = r.Top + (r.Height - lineHeight) / 2;
+    canvas.TextOut(x, y, TFontFace::System, FText, clWindowText, inner);
+    bool focused = Owner().FocusedControl() == this;
+    if (SelLength() > 0 && focused) {
+        int from = CaretPixel(SelStart()), to = CaretPixel(SelStart() + SelLength());
+        TRect sel = TRect{x + from, y, to - from, lineHeight}.Intersection(inner);
+        canvas.FillRect(sel, clHighlight);
+        std::string selected = SelText();
+        canvas.TextOut(x + from, y, TFontFace::System, selected, clWhite, sel);
+    }
+    if (focused)
+        canvas.FillRect(TRect{x + CaretPixel(FCaret), y, 1, lineHeight}.Intersection(inner),
+                        clBlack);
+}

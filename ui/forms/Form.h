@@ -1,0 +1,106 @@
+#pragma once
+
+#include "ui/desktop/Desktop.h"
+#include "ui/forms/Control.h"
+#include "ui/forms/ModalResult.h"
+#include "ui/forms/Object.h"
+#include "ui/graphics/Bitmap.h"
+#include "ui/graphics/Color.h"
+#include "ui/runtime/ShortString.h"
+
+#include <memory>
+#include <string>
+#include <vector>
+
+class TTimer;
+
+// A top-level window with a fixed client area. It is hidden when created and centred on the
+// screen at its first show. Its controls are drawn in creation order over its colour; the
+// form composes every pixel itself and hands finished frames to the back end.
+class TForm : public TObject {
+public:
+    TForm();
+    ~TForm() override;
+    TForm(const TForm&) = delete;
+    TForm& operator=(const TForm&) = delete;
+
+    // Settings, applied before the first show.
+    const std::string& Caption() const { return FCaption; }
+    void SetCaption(const std::string& caption);
+    TSize ClientSize() const { return FClientSize; }
+    void SetClientSize(int width, int height);
+    TColor Color() const { return FColor; }
+    void SetColor(TColor color);
+    void SetIcon(TBitmap icon);
+    void SetRole(TWindowRole role, std::string description);
+
+    // Makes a component owned by the form; controls stack in the order they are made.
+    template <class T> T* Make() {
+        auto component = std::make_unique<T>(*this);
+        T* raw = component.get();
+        Adopt(std::move(component));
+        return raw;
+    }
+    TTimer* MakeTimer();
+
+    TNotifyEvent OnCreate;
+    TKeyEvent OnKeyDown;
+    TKeyEvent OnKeyUp;
+
+    void Show();
+    void Hide();
+    bool Visible() const { return FVisible; }
+    // The user's close command; the main form's close asks the application to quit.
+    virtual void Close();
+    // Runs the form as a modal box in a nested event loop until it has an answer, or at once
+    // without one when the application has been asked to quit.
+    TModalResult ShowModal();
+    TModalResult ModalResult() const { return FModalResult; }
+    void SetModalResult(TModalResult result) { FModalResult = result; }
+
+    // Repainting: Invalidate marks an area, Update paints what is marked and presents it,
+    // Repaint does the same and then holds for one display frame so that the step is seen.
+    void Invalidate(const TRect& area);
+    void InvalidateAll() { Invalidate({0, 0, FClientSize.Width, FClientSize.Height}); }
+    bool NeedsPaint() const { return !FInvalid.empty(); }
+    void Update();
+    void Repaint();
+    const TBitmap& Frame() const { return FFrame; }
+
+    TWindowId Handle() const { return FHandle; }
+    TFontEngine& Fonts() const;
+
+    // Event delivery from the application.
+    virtual void HandleEvent(const TEvent& event);
+
+    // Keyboard focus among the controls that take it.
+    TControl* FocusedControl() const { return FFocused; }
+    void SetFocusedControl(TControl* control);
+    void FocusNext();
+
+protected:
+    virtual void KeyDown(TKey& key, TShiftState shift);
+    virtual void KeyUp(TKey& key, TShiftState shift);
+    const std::vector<std::unique_ptr<TObject>>& Components() const { return FComponents; }
+
+private:
+    void Adopt(std::unique_ptr<TObject> component);
+    void CreateHandle();
+    void Compose(const TRect& area);
+
+    std::string FCaption;
+    TSize FClientSize{200, 100};
+    TColor FColor = clBtnFace;
+    TBitmap FIcon;
+    TWindowRole FRole = TWindowRole::Main;
+    std::string FDescription;
+    std::vector<std::unique_ptr<TObject>> FComponents;
+    std::vector<TControl*> FControls;
+    TControl* FFocused = nullptr;
+    TWindowId FHandle = 0;
+    bool FVisible = false;
+    bool FShownBefore = false;
+    TModalResult FModalResult = TModalResult::mrNone;
+    TBitmap FFrame;
+    std::vector<TRect> FInvalid;
+};

@@ -1,0 +1,33 @@
+#include "ui/graphics/Canvas.h"
+
+void TCanvas::FrameRect(const TRect& r, TColor color) {
+    FillRect({r.Left, r.Top, r.Width, 1}, color);
+    FillRect({r.Left, r.Bottom() - 1, r.Width, 1}, color);
+    FillRect({r.Left, r.Top, 1, r.Height}, color);
+    FillRect({r.Right() - 1, r.Top, 1, r.Height}, color);
+}
+
+void TCanvas::TextOut(int x, int y, TFontFace face, std::string_view text, TColor color,
+                      const TRect& bounds) {
+    if (text.empty())
+        return;
+    const TTextMask& mask = FFonts.Render(face, text);
+    TRect area =
+        TRect{x, y, mask.Width, mask.Height}.Intersection(FClip).Intersection(bounds).Intersection(
+            {0, 0, FTarget.Width(), FTarget.Height()});
+    const unsigned r = (color >> 16) & 0xFF, g = (color >> 8) & 0xFF, b = color & 0xFF;
+    for (int row = area.Top; row < area.Bottom(); ++row) {
+        const std::uint8_t* alpha = mask.Alpha.data() + std::size_t(row - y) * mask.Width;
+        TColor* pixel = FTarget.Row(row);
+        for (int col = area.Left; col < area.Right(); ++col) {
+            unsigned a = alpha[col - x];
+            if (a == 0)
+                continue;
+            TColor under = pixel[col];
+            auto blend = [a](unsigned fg, unsigned bg) { return (fg * a + bg * (255 - a)) / 255; };
+            pixel[col] = RGB(std::uint8_t(blend(r, (under >> 16) & 0xFF)),
+                             std::uint8_t(blend(g, (under >> 8) & 0xFF)),
+                             std::uint8_t(blend(b, under & 0xFF)));
+        }
+    }
+}
