@@ -24,7 +24,7 @@ define install_missing
 	fi
 endef
 
-.PHONY: run test build build-tests deps deps-test bench fuzz package install clean
+.PHONY: run test build build-tests deps deps-test bench fuzz package install clean check-format
 
 deps:
 	$(call install_missing,$(BUILD_PACKAGES))
@@ -49,6 +49,11 @@ test: build-tests
 	cmake -S . -B $(ASAN_BUILD) $(CMAKE_FLAGS) -DTARNVEL_TESTS=ON -DTARNVEL_SANITIZE=ON
 	cmake --build $(ASAN_BUILD) -j$(JOBS)
 	ctest --test-dir $(ASAN_BUILD) --output-on-failure -j$(JOBS) -LE 'e2e|install'
+
+# Every C++ file as .clang-format has it (CI checks this before building).
+check-format:
+	$(call install_missing,clang-format)
+	git ls-files '*.cpp' '*.h' | xargs clang-format --dry-run -Werror
 
 # The Google Benchmarks, then the real program measured under Xvfb beside the bare SDL2 one.
 BENCH_BUILD ?= build-bench
