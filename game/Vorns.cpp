@@ -47,12 +47,12 @@ TForm1::TForm1() {
     SetIcon(TBitmap::FromXpm(MainIconPicture()));
 
     // Creation order is the stacking order: a later sprite is drawn over an earlier one.
-    Rook = MakeImage(*this, RookPicture(), 72, 224);
-    Purdy = MakeImage(*this, PurdyPicture(), 520, 224);
-    DeadRook = MakeImage(*this, DeadRookPicture(), 272, 224, false);
+    Rook = MakeImage(*this, RookPicture(), 72, RoadTop);
+    Purdy = MakeImage(*this, PurdyPicture(), 520, RoadTop);
+    DeadRook = MakeImage(*this, DeadRookPicture(), 272, RoadTop, false);
     Spark = MakeImage(*this, SparkPicture(), 100, 226);
-    HeadRook = MakeImage(*this, HeadRookPicture(), 208, 224, false);
-    HeadPurdy = MakeImage(*this, HeadPurdyPicture(), 344, 224, false);
+    HeadRook = MakeImage(*this, HeadRookPicture(), 208, RoadTop, false);
+    HeadPurdy = MakeImage(*this, HeadPurdyPicture(), 344, RoadTop, false);
     Indicator = Make<TLabel>();
     Indicator->SetFont(TFontFace::System, clWindowText);
     Indicator->SetBounds(8, 8, 4, 16);
@@ -80,7 +80,7 @@ TForm1::TForm1() {
 void TForm1::FormCreate(TObject*) {
     SpeedY = 0;
     ChaserActive = false;
-    Purdy->SetLeft(580);
+    Purdy->SetLeft(ChaserWaitingLeft);
     DoomedJump = false;
     Alongside = false;
     Randomize();

@@ -25,10 +25,7 @@ void TForm1::DogApproach() {
 void TForm1::DogTimerTimer(TObject*) {
     if (DogStep == 0) {
         Biscuit->SetLeft(std::int16_t(Biscuit->Left() - 10));
-        if (Rook->Top() == 224)
-            Rook->SetTop(223);
-        else if (Rook->Top() == 223)
-            Rook->SetTop(224);
+        JiggleRook();
         return;
     }
     DogStep = std::int16_t(DogStep + 1);

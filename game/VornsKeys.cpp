@@ -4,7 +4,7 @@
 
 void TForm1::FormKeyDown(TObject*, TKey& Key, TShiftState) {
     if (Timer1->Enabled()) {
-        if (Key == VK_SHIFT && Rook->Top() > 222) {
+        if (Key == VK_SHIFT && RookOnTheRoad()) {
             Score = std::int16_t(Score + 1);
             if (Random(50) == 10) {
                 DoomedJump = true;
@@ -15,10 +15,10 @@ void TForm1::FormKeyDown(TObject*, TKey& Key, TShiftState) {
             Panel1->SetCaption("YEEEE-HAH!!!");
         }
         // Steering is blocked only while the cars overlap with ours low against the chaser.
-        if (!Alongside || Rook->Top() + 18 < Purdy->Top()) {
-            if (Key == VK_K && Rook->Left() > 0)
+        if (!Alongside || RookClearAbove()) {
+            if (Key == VK_K && Rook->Left() > LeftBound)
                 SpeedX = -3;
-            if (Key == VK_L && Rook->Left() < 400)
+            if (Key == VK_L && Rook->Left() < RightBound)
                 SpeedX = 3;
         }
     }

@@ -44,10 +44,10 @@ void TForm1::Thingy(TImage* Wreck) {
         do {
             Purdy->SetLeft(std::int16_t(Purdy->Left() - 10));
             Purdy->Repaint();
-        } while (Purdy->Left() >= -60);
+        } while (Purdy->Left() >= GoneLeft);
     }
     HeadPurdy->Hide();
-    Purdy->SetLeft(580);
+    Purdy->SetLeft(ChaserWaitingLeft);
     Purdy->Show();
     ChaserActive = false;
     DoomedJump = false;
@@ -55,7 +55,7 @@ void TForm1::Thingy(TImage* Wreck) {
     do {
         Wreck->SetLeft(std::int16_t(Wreck->Left() - 1));
         Wreck->Repaint();
-    } while (Wreck->Left() >= -60);
+    } while (Wreck->Left() >= GoneLeft);
     Panel1->SetCaption("Out with the old, in with the new...");
     Rook->SetLeft(-440);
     Rook->Show();

@@ -4,35 +4,55 @@
 #include "ui/runtime/RunTime.h"
 
 void TForm1::Timer1Timer(TObject* Sender) {
-    // 1. Sideways move, refused (not brought up to the bound) outside 0 < Left < 400.
+    MoveSideways();
+    // After TheEnd the rest of the tick runs on whatever state it left.
+    CountDown(Sender);
+    bool wasAlongside = Alongside;
+    // A spark placed last tick stays in view until now.
+    Spark->SetLeft(-7);
+    MoveChaserOrMeetTheDog();
+    SeeTheChaserOff();
+    JiggleRook();
+    FallOrLand();
+    JiggleChaser();
+    MayStartAChase();
+    Alongside = CarsAlongside();
+    // The bounce comes on every overlapping tick low against the chaser, the meeting on the
+    // first tick of an overlap only.
+    if (Alongside && wasAlongside && !RookClearAbove())
+        BounceOffTheChaser();
+    if (Alongside && !wasAlongside)
+        MeetTheChaser();
+    WarnOfTheChaserAhead();
+}
+
+// A move that would reach or pass a bound is refused, not brought up to the bound.
+void TForm1::MoveSideways() {
     if (SpeedX != 0) {
         std::int16_t newLeft = std::int16_t(Rook->Left() + SpeedX);
-        if (newLeft > 0 && newLeft < 400)
+        if (newLeft > LeftBound && newLeft < RightBound)
             Rook->SetLeft(newLeft);
     }
+}
 
-    // 2. Countdown. After TheEnd the rest of the tick runs on whatever state it left.
+void TForm1::CountDown(TObject* Sender) {
     TicksLeft = std::int16_t(TicksLeft - 1);
     Indicator->SetCaption(IntToStr(TicksLeft));
     if (TicksLeft == 0)
         TheEnd(Sender);
+}
 
-    // 3.
-    bool WasAlongside = Alongside;
-
-    // 4. A spark placed last tick stays in view until now.
-    Spark->SetLeft(-7);
-
-    // 5. The chaser moves, or the dog may turn up.
+void TForm1::MoveChaserOrMeetTheDog() {
     if (ChaserActive)
         Purdy->SetLeft(std::int16_t(Purdy->Left() - 10));
-    else if (Rook->Top() > 222 && DogStep == 0 && Random(20000) == 8)
+    else if (RookOnTheRoad() && DogStep == 0 && Random(20000) == 8)
         DogApproach();
+}
 
-    // 6. The chaser leaves the road.
-    if (Purdy->Left() < -60) {
+void TForm1::SeeTheChaserOff() {
+    if (Purdy->Left() < GoneLeft) {
         ChaserActive = false;
-        Purdy->SetLeft(580);
+        Purdy->SetLeft(ChaserWaitingLeft);
         if (DogAboard) {
             DogAboard = false;
             Panel1->SetCaption(LeavingRemark(Random(4)));
@@ -41,22 +61,17 @@ void TForm1::Timer1Timer(TObject* Sender) {
         }
         BumpedChaser = false;
     }
+}
 
-    // 7. Road jiggle of the player's car.
-    if (Rook->Top() == 224)
-        Rook->SetTop(223);
-    else if (Rook->Top() == 223)
-        Rook->SetTop(224);
-
-    // 8. Gravity and landing.
-    if (Rook->Top() < 223)
+void TForm1::FallOrLand() {
+    if (Rook->Top() < RoadTopRaised)
         SpeedY = std::int16_t(SpeedY + 1);
     if (SpeedY != 0) {
         std::int16_t target = std::int16_t(Rook->Top() + SpeedY);
-        if (target < 223) {
+        if (target < RoadTopRaised) {
             Rook->SetTop(target);
         } else {
-            Rook->SetTop(223);
+            Rook->SetTop(RoadTopRaised);
             if (Panel1->Caption() == "YEEEE-HAH!!!")
                 Panel1->SetCaption("");
             SpeedY = 0;
@@ -64,45 +79,46 @@ void TForm1::Timer1Timer(TObject* Sender) {
                 Thingy(DeadRook);
         }
     }
+}
 
-    // 9. Road jiggle of the chaser, active or not.
-    if (Purdy->Top() == 224)
-        Purdy->SetTop(223);
+// The chaser jiggles whether a chase is on or not.
+void TForm1::JiggleChaser() {
+    if (Purdy->Top() == RoadTop)
+        Purdy->SetTop(RoadTopRaised);
     else
-        Purdy->SetTop(224);
+        Purdy->SetTop(RoadTop);
+}
 
-    // 10. A chaser may start; the draw is made on every tick.
+// The draw is made on every tick, also while a chase is on.
+void TForm1::MayStartAChase() {
     if (Random(100) == 4 && !ChaserActive) {
         ChaserActive = true;
         Panel1->SetCaption(DogAboard ? TShortString("Here he comes now! ")
                                      : StartingRemark(Random(8), PlayerName));
     }
+}
 
-    // 11. Overlap.
-    Alongside = Rook->Left() - 58 < Purdy->Left() && Purdy->Left() < Rook->Left() + 58;
+void TForm1::BounceOffTheChaser() {
+    BumpedChaser = true;
+    Spark->SetLeft(std::int16_t((Rook->Left() + 60 + Purdy->Left()) / 2));
+    SpeedY = std::int16_t(-SpeedY);
+    Panel1->SetCaption(DogAboard ? TShortString("Catch, Purdy!")
+                                 : BounceRemark(Random(7), PlayerName));
+}
 
-    // 12. Bounce off the chaser, on every overlapping tick low against it.
-    if (Alongside && WasAlongside && Rook->Top() + 18 >= Purdy->Top()) {
-        BumpedChaser = true;
-        Spark->SetLeft(std::int16_t((Rook->Left() + 60 + Purdy->Left()) / 2));
-        SpeedY = std::int16_t(-SpeedY);
-        Panel1->SetCaption(DogAboard ? TShortString("Catch, Purdy!")
-                                     : BounceRemark(Random(7), PlayerName));
-    }
+void TForm1::MeetTheChaser() {
+    if (RookClearAbove())
+        Panel1->SetCaption(DogAboard ? TShortString("Here! Catch Biscuit!")
+                                     : JumpOverRemark(Random(6)));
+    else if (DogAboard)
+        Panel1->SetCaption("Here's Biscuit!");
+    else
+        HeadOn();
+}
 
-    // 13. The meeting, on the first tick of an overlap.
-    if (Alongside && !WasAlongside) {
-        if (Rook->Top() + 18 < Purdy->Top())
-            Panel1->SetCaption(DogAboard ? TShortString("Here! Catch Biscuit!")
-                                         : JumpOverRemark(Random(6)));
-        else if (DogAboard)
-            Panel1->SetCaption("Here's Biscuit!");
-        else
-            HeadOn();
-    }
-
-    // 14. Warning: the chaser is just ahead and we are on the road.
+// The chaser is just ahead of a car on the road; with the dog aboard nobody minds.
+void TForm1::WarnOfTheChaserAhead() {
     if (Rook->Left() + 60 < Purdy->Left() && Purdy->Left() < Rook->Left() + 130 &&
-        Rook->Top() > 222 && !DogAboard)
+        RookOnTheRoad() && !DogAboard)
         Panel1->SetCaption(PlayerName + ", WATCH OUT!!");
 }

@@ -82,7 +82,7 @@ TEST_F(TickClock, AfterNoTheEndingTickStillFinishesAndTheProgramEnds) {
     EXPECT_TRUE(App->Terminated());
     EXPECT_EQ(Desk.Boxes().size(), 4u);
     EXPECT_EQ(Form1->Indicator->Caption(), "0");
-    // Steps 3 to 14 ran after the boxes: the spark parked, the jiggle, the chaser draw.
+    // The rest of the tick ran after the boxes: the spark parked, the jiggle, the chaser draw.
     EXPECT_EQ(Form1->Spark->Left(), -7);
     EXPECT_EQ(Form1->Rook->Top(), 224);
     EXPECT_EQ(Rng.DrawCount(100), 1);

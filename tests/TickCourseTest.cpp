@@ -40,7 +40,7 @@ protected:
         RunFor(0);
     }
     // A chaser starts on the next tick, and the car jumps it cleanly: the pass runs to its
-    // end at step 6.
+    // end as the chaser leaves the road.
     void CleanPass() {
         Rng.Queue(100, 4);
         Ticks(1);
