@@ -15,9 +15,25 @@
 //  - the next window-system event, waiting at most a timeout (0 polls, -1 waits for ever);
 //  - a monotonic clock in milliseconds and the time of day, for seeding generators;
 //  - holding until the next display frame, so that each step of an animation is seen;
-//  - text input on and off for a window, and the clipboard.
+//  - text input on and off for a window, and the clipboard;
+//  - key repeat: the desktop's delay and rate, and which keys the window system repeats by
+//    itself (the class library makes up the repeats of the others, modifiers on X11 say).
+// What every back end delivers, and what the conformance suite checks:
+//  - keyboard events name the window that had the keyboard when they were typed (the class
+//    library moves them to the window that has it when it reads them), mouse events the
+//    window under the pointer;
+//  - a release that the window system makes up when the keyboard leaves a window carries
+//    MadeUp; FocusLost follows it;
+//  - a hidden window's area is lost on the windows below it: the class library repaints it;
+//  - an expose event whenever the window system loses a window's pixels.
 // Everything above it (timers, repaint, composition, modal loops, boxes) is the class
 // library's own and runs the same on every back end.
+
+// The desktop's auto-repeat: the wait before a held key first repeats, and between repeats.
+struct TKeyRepeat {
+    int DelayMs = 500;
+    int IntervalMs = 33;
+};
 
 enum class TWindowRole : std::uint8_t { Main, MessageBox, QuestionBox, InputBox };
 
@@ -70,4 +86,10 @@ public:
     virtual void StopTextInput() = 0;
     virtual std::string ClipboardText() = 0;
     virtual void SetClipboardText(const std::string& text) = 0;
+
+    // The desktop's repeat delay and interval (500 ms and 30 a second where it tells none).
+    virtual TKeyRepeat KeyRepeat() { return {}; }
+    // Whether the window system repeats this key by itself while it is held. The class library
+    // makes up the repeats of a key it does not repeat, and never of one it does.
+    virtual bool RepeatsKey(TKey) { return true; }
 };

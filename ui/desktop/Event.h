@@ -27,6 +27,14 @@ struct TEvent {
     TKey Key = 0;
     TShiftState Shift = 0;
     bool Repeat = false;
+    // Keyboard input (keys and text) is typed, not sent: the class library gives it to the
+    // window that has the keyboard when it takes the event from the queue, whichever window
+    // the back end names. A key event that is meant for the named window alone, and is dropped
+    // while that window is blocked by a box, says so here.
+    bool Directed = false;
+    // Made up by the window system, not done by the user: the releases that some systems send
+    // for every held key when the keyboard leaves a window. No handler sees such an event.
+    bool MadeUp = false;
     int X = 0;
     int Y = 0;
     std::string Text;
