@@ -19,7 +19,6 @@ int TDialog::AddText(const std::string& text, int top) {
         label->SetBounds(Margin, std::int16_t(top), 0, std::int16_t(lineHeight));
         label->SetCaption(line);
         FContentWidth = std::max<int>(FContentWidth, label->Width());
-        FLines.push_back(label);
         top += lineHeight;
     }
     return top;

@@ -29,7 +29,6 @@ protected:
     static constexpr int ButtonHeight = 25;
     static constexpr int ButtonGap = 8;
 
-    std::vector<TLabel*> FLines;
     std::vector<TButton*> FButtons;
     int FContentWidth = 0;
 };
