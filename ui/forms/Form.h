@@ -81,7 +81,6 @@ public:
 protected:
     virtual void KeyDown(TKey& key, TShiftState shift);
     virtual void KeyUp(TKey& key, TShiftState shift);
-    const std::vector<std::unique_ptr<TObject>>& Components() const { return FComponents; }
 
 private:
     void Adopt(std::unique_ptr<TObject> component);

@@ -11,7 +11,6 @@ public:
     TCanvas(TBitmap& target, TFontEngine& fonts, const TRect& clip)
         : FTarget(target), FFonts(fonts), FClip(clip) {}
 
-    const TRect& Clip() const { return FClip; }
     TFontEngine& Fonts() { return FFonts; }
 
     void FillRect(const TRect& r, TColor color) { FTarget.FillRect(r.Intersection(FClip), color); }

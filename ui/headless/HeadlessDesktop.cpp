@@ -145,7 +145,6 @@ TWindowId THeadlessDesktop::KeyboardWindow() const {
 }
 
 bool THeadlessDesktop::WaitEvent(TEvent& event, int timeoutMs) {
-    ++FWaitCalls;
     std::int64_t deadline = timeoutMs < 0 ? -1 : FNow + timeoutMs;
     if (FQueue.empty() || FQueue.front().At > FNow) {
         if (timeoutMs == 0) {

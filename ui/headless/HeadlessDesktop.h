@@ -63,8 +63,7 @@ public:
     void SetFrameHoldMs(int ms) { FFrameHoldMs = ms; }
     void SetTimeLimit(std::int64_t ms) { FTimeLimit = ms; }
     void SetFrameExtents(TFrameExtents frame) { FFrame = frame; }
-    // How many times the program asked for an event, and how many of those waited.
-    std::uint64_t WaitCalls() const { return FWaitCalls; }
+    // How many times the program's request for an event waited.
     std::uint64_t WaitsThatSlept() const { return FSleeps; }
 
     // Scripted input, at a virtual time (now when at < 0). A window of 0 means the window
@@ -135,7 +134,6 @@ private:
     std::vector<TShownBox> FBoxes;
     std::vector<std::string> FFailures;
     TWindowId FTextInputWindow = 0;
-    std::uint64_t FWaitCalls = 0;
     std::uint64_t FSleeps = 0;
     std::uint64_t FIdlePolls = 0; // polls in a row that found nothing and did not wait
     std::string FClipboard;
