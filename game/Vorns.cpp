@@ -2,7 +2,6 @@
 
 #include "Pictures.h"
 #include "ui/dialogs/InputBox.h"
-#include "ui/forms/Application.h"
 #include "ui/runtime/RunTime.h"
 
 TForm1* Form1 = nullptr;
