@@ -23,7 +23,7 @@ std::string ExecutablePath(const char* argv0) {
     if (length > 0 && std::size_t(length) < sizeof path)
         return std::string(path, std::size_t(length));
 #endif
-    return argv0 ? argv0 : "tarnvel";
+    return argv0 ? argv0 : TarnvelExecutable;
 }
 
 } // namespace
@@ -33,8 +33,7 @@ int RunOnTheDesktop(const char* argv0, const char* name) {
         TSdlDesktop desktop("Tarnvel");
         TGlyphFontEngine fonts;
         TApplication application(desktop, fonts);
-        application.SetExeName(ExecutablePath(argv0));
-        return Tarnvel(application);
+        return Tarnvel(application, ExecutablePath(argv0));
     } catch (const std::exception& error) {
         std::fprintf(stderr, "%s: %s\n", name, error.what());
         return 1;

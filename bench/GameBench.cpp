@@ -1,18 +1,13 @@
 // The game's speed on the headless back end with the real fonts: one tick of Timer1 with the
 // repaint of what it changed, and a whole game of 2001 ticks.
 
+#include "BenchProgram.h"
 #include "Vorns.h"
-#include "ui/forms/Application.h"
-#include "ui/headless/HeadlessDesktop.h"
 #include "ui/runtime/RandomGenerator.h"
-#include "ui/runtime/RunTime.h"
-#include "ui/text/glyphs/GlyphFontEngine.h"
 
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
-#include <limits>
-#include <memory>
 
 namespace {
 
@@ -25,35 +20,12 @@ public:
 };
 
 // The whole program, started up to "Press (ESC) to begin", with a player who jumps every
-// chaser cleanly. The crash and wreck sequences run without frame holds.
+// chaser cleanly.
 class TBenchGame {
 public:
-    TBenchGame() {
-        InitializeVorns();
-        SetRandomGenerator(&FRandom);
-        Desk.SetFrameHoldMs(0);
-        Desk.SetTimeLimit(std::numeric_limits<std::int64_t>::max() / 2);
-        FApp = std::make_unique<TApplication>(Desk, FFonts);
-        FApp->SetExeName("/usr/games/tarnvel");
-        FApp->SetTitle("Tarnvel");
-        TBoxAnswer name = THeadlessDesktop::Ok();
-        name.Role = TWindowRole::InputBox;
-        Desk.ExpectBox(name);
-        FApp->CreateForm(Form1);
-        FApp->MainForm()->Show();
-        FApp->ProcessMessages();
-    }
-    ~TBenchGame() {
-        FApp.reset();
-        SetRandomGenerator(nullptr);
-        InitializeVorns();
-    }
-    TBenchGame(const TBenchGame&) = delete;
-    TBenchGame& operator=(const TBenchGame&) = delete;
-
     void PressEsc() {
         Desk.PostKey(VK_ESCAPE);
-        FApp->ProcessMessages();
+        FProgram.App().ProcessMessages();
     }
     // The player: a jump when the chaser is 68 to 77 pixels ahead clears it on every tick of
     // the overlap.
@@ -66,18 +38,18 @@ public:
     // end of the game, the dog), then the repaint of what it changed.
     void Tick() {
         const std::int16_t before = TicksLeft;
-        while (TicksLeft == before && !FApp->Terminated())
-            FApp->HandleMessage();
-        FApp->PaintPending();
+        while (TicksLeft == before && !FProgram.App().Terminated())
+            FProgram.App().HandleMessage();
+        FProgram.App().PaintPending();
     }
-    bool Failed() const { return !Desk.Failures().empty() || FApp->Terminated(); }
-
-    THeadlessDesktop Desk;
+    bool Failed() const { return FProgram.Failed(); }
 
 private:
-    TGlyphFontEngine FFonts;
     TReplayRandom FRandom;
-    std::unique_ptr<TApplication> FApp;
+    TBenchProgram FProgram{&FRandom};
+
+public:
+    THeadlessDesktop& Desk = FProgram.Desk;
 };
 
 void BM_TickWithRepaint(benchmark::State& state) {

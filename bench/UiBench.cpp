@@ -2,18 +2,14 @@
 // window's whole frame, and the message line's caption through the font engine and through the
 // panel, for a text drawn before and for one never seen.
 
+#include "BenchProgram.h"
 #include "Vorns.h"
-#include "ui/forms/Application.h"
-#include "ui/headless/HeadlessDesktop.h"
-#include "ui/runtime/RunTime.h"
 #include "ui/text/glyphs/GlyphFontEngine.h"
 
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
 #include <cstdio>
-#include <limits>
-#include <memory>
 #include <string>
 
 namespace {
@@ -34,38 +30,7 @@ std::string NewRemark(std::uint32_t number) {
 }
 
 // The main window, created and shown as the program does, waiting for Esc.
-class TBenchWindow {
-public:
-    TBenchWindow() {
-        InitializeVorns();
-        Desk.SetFrameHoldMs(0);
-        Desk.SetTimeLimit(std::numeric_limits<std::int64_t>::max() / 2);
-        FApp = std::make_unique<TApplication>(Desk, Fonts);
-        FApp->SetExeName("/usr/games/tarnvel");
-        FApp->SetTitle("Tarnvel");
-        TBoxAnswer name = THeadlessDesktop::Ok();
-        name.Role = TWindowRole::InputBox;
-        Desk.ExpectBox(name);
-        FApp->CreateForm(Form1);
-        FApp->MainForm()->Show();
-        FApp->ProcessMessages();
-    }
-    ~TBenchWindow() {
-        FApp.reset();
-        InitializeVorns();
-    }
-    TBenchWindow(const TBenchWindow&) = delete;
-    TBenchWindow& operator=(const TBenchWindow&) = delete;
-
-    int Presents() const { return Desk.PresentCount(Desk.MainWindow()); }
-    bool Failed() const { return !Desk.Failures().empty() || FApp->Terminated(); }
-
-    THeadlessDesktop Desk;
-    TBenchFontEngine Fonts;
-
-private:
-    std::unique_ptr<TApplication> FApp;
-};
+using TBenchWindow = TBenchProgram;
 
 // Every pixel of the main window composed and presented. Argument 0 is the window as it waits
 // for Esc; 1 has everything on the road at once (the chaser, the dog and a long remark),

@@ -228,9 +228,7 @@ protected:
         InitializeVorns();
         Rng.Clear();
         Desk = THeadlessDesktop();
-        App = std::make_unique<TApplication>(Desk, Fonts);
-        App->SetExeName("/usr/games/tarnvel");
-        App->SetTitle("Tarnvel");
+        RunOn(Desk);
         Watch = std::make_unique<TWatcher>(Desk);
         Start(answer(Desk));
     }

@@ -157,12 +157,7 @@ struct TEpisodeTick {
 // The program on the watching desktop, with both timers' ticks logged.
 class DogEpisode : public TGameFixture {
 protected:
-    DogEpisode() : Watch(Desk) {
-        App.reset();
-        App = std::make_unique<TApplication>(Watch, Fonts);
-        App->SetExeName("/usr/games/tarnvel");
-        App->SetTitle("Tarnvel");
-    }
+    DogEpisode() : Watch(Desk) { RunOn(Watch); }
     // The application goes before the desktop it runs on.
     ~DogEpisode() override { App.reset(); }
 

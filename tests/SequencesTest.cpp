@@ -128,10 +128,7 @@ const std::string CrashBox = "You just destroyed yet another '69 Orlick Vantrel 
 class Sequences : public TGameFixture {
 protected:
     Sequences() : Recorder(Desk) {
-        App.reset();
-        App = std::make_unique<TApplication>(Recorder, Fonts);
-        App->SetExeName("/usr/games/tarnvel");
-        App->SetTitle("Tarnvel");
+        RunOn(Recorder);
         Recorder.OnPresent = [this](TWindowId window, const TBitmap& frame) {
             if (FRecording && window == Main())
                 Shots.push_back(Shoot(frame));

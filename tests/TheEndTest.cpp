@@ -326,7 +326,6 @@ TEST(TheWholeProgram, PlaysOneGameOf2001TicksAndExitsWithZero) {
     int code = -1;
     {
         TApplication app(desk, fonts);
-        app.SetExeName("/usr/games/tarnvel");
         desk.ExpectBox(THeadlessDesktop::Type("Bo"));
         desk.ExpectBox(Titled(THeadlessDesktop::Ok(FirstScore(0))));
         desk.ExpectBox(Titled(THeadlessDesktop::No(PlayAgain)));

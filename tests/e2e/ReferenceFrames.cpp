@@ -9,6 +9,7 @@
 // writes the frame after key i to DIR/i.ppm. The virtual clock does not advance, so no game
 // tick runs between the keys; and every random draw gives 0, so nothing random happens.
 
+#include "Tarnvel.h"
 #include "Vorns.h"
 #include "ui/forms/Application.h"
 #include "ui/forms/Form.h"
@@ -65,10 +66,8 @@ int main(int argc, char** argv) {
     int result = 0;
     {
         TApplication app(desk, fonts);
-        app.SetExeName("tarnvel");
-        app.SetTitle("Tarnvel");
         desk.ExpectBox(THeadlessDesktop::Type(argv[2]));
-        app.CreateForm(Form1);
+        StartTarnvel(app);
         app.MainForm()->Show();
         app.ProcessMessages();
         if (!WritePpm(dir + "/0.ppm", desk.Frame(desk.MainWindow())))

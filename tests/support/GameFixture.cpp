@@ -1,5 +1,6 @@
 #include "GameFixture.h"
 
+#include "Tarnvel.h"
 #include "ui/runtime/RunTime.h"
 
 #include <cctype>
@@ -41,10 +42,14 @@ int TScriptedRandom::DrawCount(std::int16_t range) const {
 
 TGameFixture::TGameFixture() {
     InitializeVorns();
-    App = std::make_unique<TApplication>(Desk, Fonts);
-    App->SetExeName("/usr/games/tarnvel");
-    App->SetTitle("Tarnvel");
+    RunOn(Desk);
     SetRandomGenerator(&Rng);
+}
+
+void TGameFixture::RunOn(TDesktop& desktop) {
+    // The application in use is gone before the next one is made, which becomes the one.
+    App.reset();
+    App = std::make_unique<TApplication>(desktop, Fonts);
 }
 
 TGameFixture::~TGameFixture() {
@@ -62,7 +67,7 @@ TBoxAnswer TGameFixture::AcceptName() {
 
 void TGameFixture::Start(TBoxAnswer nameAnswer) {
     Desk.ExpectBox(std::move(nameAnswer));
-    App->CreateForm(Form1);
+    StartTarnvel(*App);
     App->MainForm()->Show();
     App->ProcessMessages();
 }

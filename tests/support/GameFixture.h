@@ -22,6 +22,11 @@ protected:
     TGameFixture();
     ~TGameFixture() override;
 
+    // Runs the program on another desktop from now on, in a new application: one that passes
+    // Desk's calls on and watches them, say. It must outlive the application (a fixture that
+    // owns it resets App in its own destructor).
+    void RunOn(TDesktop& desktop);
+
     // Start-up with the name prompt answered (by default OK on the unchanged "Jeb"), then the
     // first show of the main window.
     void Start(TBoxAnswer nameAnswer = AcceptName());
