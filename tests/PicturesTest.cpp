@@ -218,6 +218,8 @@ const std::vector<TSpanCase> SpanCases = {
     {"HeadPurdy beacon side", HeadPurdyPicture, 3, 31, 31, clBlack},
     {"HeadPurdy white roof", HeadPurdyPicture, 5, 23, 35, clWhite},
     {"HeadPurdy black roof", HeadPurdyPicture, 5, 36, 42, clBlack},
+    {"HeadPurdy pillar top", HeadPurdyPicture, 6, 35, 36, clWhite},
+    {"HeadPurdy pillar foot", HeadPurdyPicture, 10, 37, 38, clWhite},
     {"HeadPurdy door panel", HeadPurdyPicture, 16, 20, 38, clWhite},
     {"HeadPurdy badge centre", HeadPurdyPicture, 13, 28, 28, clYellow},
     {"HeadPurdy badge dot", HeadPurdyPicture, 13, 26, 26, clBlack},
@@ -266,6 +268,16 @@ TEST(SparkPicture, MatchesItsDrawingPixelForPixel) {
     for (int y = 0; y < 6; ++y)
         for (int x = 0; x < 6; ++x)
             EXPECT_EQ(b.Pixel(x, y), colourOf(rows[y][x])) << "at (" << x << ", " << y << ")";
+}
+
+TEST(RookPicture, IsWhiteOnlyInTheDoorMarking) {
+    const TBitmap b = Decode(RookPicture);
+    for (int y = 0; y < 20; ++y)
+        for (int x = 0; x < 60; ++x)
+            if (b.Pixel(x, y) == clWhite) {
+                EXPECT_TRUE(x >= 28 && x <= 38 && y >= 12 && y <= 16)
+                    << "at (" << x << ", " << y << ")";
+            }
 }
 
 TEST(HeadRookPicture, DiffersFromRookOnlyInTheCrushedFront) {

@@ -120,8 +120,7 @@ def rook():
     c.set(3, 16, GRAY)            # rounded tail corner
     c.vline(3, 12, 15, MAROON)
     c.hline(55, 58, 16, MAROON)
-    c.set(58, 12, WHITE)          # headlamp
-    c.set(58, 13, SILVER)
+    c.set(58, 13, SILVER)         # headlamp
 
     # Side window: frame, glass (background showing through), rear post and windscreen.
     c.hline(27, 38, 7, BLACK)
@@ -325,8 +324,6 @@ def head_purdy():
     c.hline(23, 35, 7, GRAY)
     c.hline(22, 35, 8, GRAY)
     c.hline(21, 36, 9, GRAY)
-    c.points([(35, 6), (36, 6), (36, 7), (37, 7), (36, 8), (37, 8), (37, 9), (38, 9), (37, 10),
-              (38, 10)], WHITE)
     c.points([(41, 6), (42, 7), (43, 8)], SILVER)
 
     # The crushed bonnet, buckled into two humps.
@@ -340,6 +337,9 @@ def head_purdy():
     c.hline(8, 56, 17, BLACK)
     c.hline(21, 36, 10, BLACK)
     c.rect(20, 11, 38, 16, WHITE)   # front door panel
+    # The pillar behind the side window, drawn over the body so that it reaches the door.
+    c.points([(35, 6), (36, 6), (36, 7), (37, 7), (36, 8), (37, 8), (37, 9), (38, 9), (37, 10),
+              (38, 10)], WHITE)
     c.points([(7, 10), (7, 16), (57, 10)], GRAY)
     c.points([(40, 12), (41, 12), (42, 12), (57, 14), (56, 14)], SILVER)
 
