@@ -8,8 +8,16 @@
 //                                  "map 0xID NANOSECONDS NAME", the time on CLOCK_MONOTONIC,
 //                                  so that a start-up can be timed to the moment its window
 //                                  appears rather than to the next poll.
+//   tarnvel_x11tool presswhen WINDOW RRGGBB KEYSYM SECONDS
+//                                  presses and releases a key through XTEST as soon as a
+//                                  pixel of that colour shows in the window, within the time
+//                                  given; exits 1 if it never shows. A step of an animation
+//                                  lasts one display frame: too short to catch by screenshots.
 
 #include <X11/Xlib.h>
+#include <X11/Xutil.h>
+
+#include <dlfcn.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -80,13 +88,61 @@ int Watch(Display* display) {
     }
 }
 
+// XTEST's library comes with xdotool; it is loaded when needed, so no headers are needed.
+using TFakeKeyEvent = int (*)(Display*, unsigned int, int, unsigned long);
+
+bool ShowsColour(Display* display, Window window, unsigned long rgb) {
+    XWindowAttributes attributes{};
+    if (!XGetWindowAttributes(display, window, &attributes) || attributes.map_state != IsViewable)
+        return false;
+    XImage* image = XGetImage(display, window, 0, 0, unsigned(attributes.width),
+                              unsigned(attributes.height), AllPlanes, ZPixmap);
+    if (!image)
+        return false;
+    bool found = false;
+    for (int y = 0; y < image->height && !found; ++y)
+        for (int x = 0; x < image->width && !found; ++x)
+            found = (XGetPixel(image, x, y) & 0xFFFFFF) == rgb;
+    XDestroyImage(image);
+    return found;
+}
+
+int PressWhen(Display* display, char** argv) {
+    XSetErrorHandler(IgnoreErrors);
+    Window window = std::strtoul(argv[0], nullptr, 0);
+    unsigned long rgb = std::strtoul(argv[1], nullptr, 16);
+    KeySym keysym = XStringToKeysym(argv[2]);
+    double seconds = std::strtod(argv[3], nullptr);
+    void* xtst = dlopen("libXtst.so.6", RTLD_NOW);
+    auto fake = xtst ? reinterpret_cast<TFakeKeyEvent>(dlsym(xtst, "XTestFakeKeyEvent")) : nullptr;
+    KeyCode keycode = keysym == NoSymbol ? 0 : XKeysymToKeycode(display, keysym);
+    if (!fake || keycode == 0) {
+        std::fprintf(stderr, "tarnvel_x11tool: no XTEST or no key %s\n", argv[2]);
+        return 2;
+    }
+    long long deadline = MonotonicNs() + static_cast<long long>(seconds * 1e9);
+    while (!ShowsColour(display, window, rgb)) {
+        if (MonotonicNs() > deadline)
+            return 1;
+        timespec pause{0, 2000000};
+        nanosleep(&pause, nullptr);
+    }
+    fake(display, keycode, True, 0);
+    fake(display, keycode, False, 0);
+    XSync(display, False);
+    std::printf("pressed %lld\n", MonotonicNs());
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
     bool close = argc == 3 && std::strcmp(argv[1], "close") == 0;
     bool watch = argc == 2 && std::strcmp(argv[1], "watch") == 0;
-    if (!close && !watch) {
-        std::fprintf(stderr, "usage: tarnvel_x11tool close WINDOW | tarnvel_x11tool watch\n");
+    bool pressWhen = argc == 6 && std::strcmp(argv[1], "presswhen") == 0;
+    if (!close && !watch && !pressWhen) {
+        std::fprintf(stderr, "usage: tarnvel_x11tool close WINDOW | tarnvel_x11tool watch | "
+                             "tarnvel_x11tool presswhen WINDOW RRGGBB KEYSYM SECONDS\n");
         return 2;
     }
     Display* display = XOpenDisplay(nullptr);
@@ -94,7 +150,9 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "tarnvel_x11tool: cannot open display %s\n", XDisplayName(nullptr));
         return 1;
     }
-    int result = close ? Close(display, argv[2]) : Watch(display);
+    int result = close       ? Close(display, argv[2])
+                 : pressWhen ? PressWhen(display, argv + 2)
+                             : Watch(display);
     XCloseDisplay(display);
     return result;
 }
