@@ -1,13 +1,27 @@
-"""Checks that the desktop entry and the metainfo describe the same program: the validators
+"""Checks that the desktop entry and the metainfo describe the same program, and that the
+metainfo's newest release is the Debian changelog's and the build's version: the validators
 look at each file alone, and a desktop would lose the link between them or the window."""
 
 import configparser
+import email.utils
 import os
+import re
 import sys
 import xml.etree.ElementTree as ET
 
 
-def check(desktop_path, metainfo_path, component_id):
+def newest_changelog_entry(changelog_path):
+    """The version and the date (YYYY-MM-DD) of the changelog's first entry."""
+    with open(changelog_path, encoding="utf-8") as changelog:
+        text = changelog.read()
+    heading = re.match(r"tarnvel \(([^)]+)\) ", text)
+    trailer = re.search(r"^ -- .+ <.+>  (.+)$", text, re.MULTILINE)
+    date = email.utils.parsedate_to_datetime(trailer.group(1)) if trailer else None
+    return (heading.group(1) if heading else None,
+            date.strftime("%Y-%m-%d") if date else None)
+
+
+def check(desktop_path, metainfo_path, component_id, changelog_path, version):
     entry = configparser.ConfigParser(interpolation=None)
     entry.optionxform = str
     entry.read(desktop_path, encoding="utf-8")
@@ -16,6 +30,8 @@ def check(desktop_path, metainfo_path, component_id):
     launchable = root.find("launchable[@type='desktop-id']")
     binaries = [b.text for b in root.findall("provides/binary")]
     categories = [c.text for c in root.findall("categories/category")]
+    release = root.find("releases/release")
+    changelog_version, changelog_date = newest_changelog_entry(changelog_path)
 
     # Each case: what is checked, the value found, the value wanted.
     cases = [
@@ -35,13 +51,18 @@ def check(desktop_path, metainfo_path, component_id):
         ("metainfo has a screenshot", root.find("screenshots/screenshot/image") is not None,
          True),
         ("metainfo has a content rating", root.find("content_rating") is not None, True),
+        ("metainfo newest release", release.get("version") if release is not None else None,
+         version),
+        ("metainfo newest release's date", release.get("date") if release is not None else None,
+         changelog_date),
+        ("changelog newest version", changelog_version, version),
     ]
     return [f"{what}: {found!r}, expected {wanted!r}"
             for what, found, wanted in cases if found != wanted]
 
 
 def main():
-    failures = check(*sys.argv[1:4])
+    failures = check(*sys.argv[1:6])
     for failure in failures:
         print("FAIL:", failure)
     print(f"desktop entry and metainfo: {len(failures)} problems")

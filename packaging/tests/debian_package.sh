@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
-# Builds the Debian package from the build with CPack and checks its control fields and files.
-#   debian_package.sh BUILD_DIR APPSTREAM_ID ICON_SIZE...
+# Builds the Debian package from the build with CPack, checks its control fields and files, and
+# has lintian check it as Debian would: no error and no warning.
+#   debian_package.sh BUILD_DIR LINTIAN APPSTREAM_ID ICON_SIZE...
 set -euo pipefail
-build=$1 appstream_id=$2
-shift 2
+build=$1 lintian=$2 appstream_id=$3
+shift 3
 sizes=("$@")
 
 work=$(mktemp -d)
@@ -34,11 +35,16 @@ packages=$(tr ',' '\n' <<<"$depends" | sed 's/^ *//; s/[ (].*//' | sort | tr '\n
     fail "Depends asks for more than SDL2 and the C library: $depends"
 
 dpkg-deb --contents "$deb" | awk '{print $NF}' | grep -v '/$' | sort >"$work/found"
-expected=(./usr/bin/tarnvel ./usr/share/applications/tarnvel.desktop
-          "./usr/share/metainfo/$appstream_id.metainfo.xml")
+expected=(./usr/games/tarnvel ./usr/share/applications/tarnvel.desktop
+          "./usr/share/metainfo/$appstream_id.metainfo.xml" ./usr/share/man/man6/tarnvel.6.gz
+          ./usr/share/doc/tarnvel/copyright ./usr/share/doc/tarnvel/changelog.gz)
 for size in "${sizes[@]}"; do
     expected+=("./usr/share/icons/hicolor/${size}x${size}/apps/tarnvel.png")
 done
 printf '%s\n' "${expected[@]}" | sort >"$work/expected"
 diff -u "$work/expected" "$work/found" || fail "the package holds other files than expected"
+
+# Every tag is shown, the informational and pedantic ones too; errors and warnings fail.
+"$lintian" --pedantic --display-info --fail-on error,warning "$deb" 2>&1 | tee "$work/lintian.log" ||
+    fail "lintian finds errors or warnings in the package"
 echo "debian_package: all checks passed"

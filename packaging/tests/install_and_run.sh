@@ -2,10 +2,10 @@
 # Installs the build into a temporary prefix, checks the installed files, then runs the
 # installed game under its own Xvfb up to the name prompt and looks at its windows with xprop:
 # the prompt's class, then, once the prompt is answered, the main window's class and icon.
-#   install_and_run.sh BUILD_DIR TESTS_DIR APPSTREAM_ID ICON_SIZE...
+#   install_and_run.sh BUILD_DIR TESTS_DIR BIN_DIR APPSTREAM_ID ICON_SIZE...
 set -euo pipefail
-build=$1 tests=$2 appstream_id=$3
-shift 3
+build=$1 tests=$2 bindir=$3 appstream_id=$4
+shift 4
 sizes=("$@")
 
 work=$(mktemp -d)
@@ -58,8 +58,9 @@ prefix=$work/prefix
 cmake --install "$build" --prefix "$prefix" >"$work/install.log" ||
     { cat "$work/install.log"; fail "cmake --install failed"; }
 
-expected=(bin/tarnvel share/applications/tarnvel.desktop
-          "share/metainfo/$appstream_id.metainfo.xml")
+expected=("$bindir/tarnvel" share/applications/tarnvel.desktop
+          "share/metainfo/$appstream_id.metainfo.xml" share/man/man6/tarnvel.6.gz
+          share/doc/tarnvel/copyright share/doc/tarnvel/changelog.gz)
 for size in "${sizes[@]}"; do
     expected+=("share/icons/hicolor/${size}x${size}/apps/tarnvel.png")
 done
@@ -67,12 +68,17 @@ echo "Installed files:"
 (cd "$prefix" && find . -type f | sed 's|^\./||' | sort) | tee "$work/found"
 printf '%s\n' "${expected[@]}" | sort >"$work/expected"
 diff -u "$work/expected" "$work/found" || fail "the installed files are not the expected ones"
-[ -x "$prefix/bin/tarnvel" ] || fail "bin/tarnvel is not executable"
+[ -x "$prefix/$bindir/tarnvel" ] || fail "$bindir/tarnvel is not executable"
 for size in "${sizes[@]}"; do
     cmp "$build/packaging/icons/${size}x${size}/tarnvel.png" \
         "$prefix/share/icons/hicolor/${size}x${size}/apps/tarnvel.png" ||
         fail "the installed ${size}x${size} icon is not the built one"
 done
+
+cmp "$tests/../debian/copyright" "$prefix/share/doc/tarnvel/copyright" ||
+    fail "the installed copyright file is not the source's"
+[ "$(zcat "$prefix/share/man/man6/tarnvel.6.gz")" = "$(cat "$build/packaging/tarnvel.6")" ] ||
+    fail "the installed manual page is not the built one"
 
 desktop-file-validate "$prefix/share/applications/tarnvel.desktop" ||
     fail "desktop-file-validate rejects the installed desktop entry"
@@ -91,7 +97,7 @@ export DISPLAY=:$(head -n1 "$work/display")
 
 mkdir -p "$work/home"
 (cd "$work" && HOME=$work/home XDG_CONFIG_HOME=$work/home/.config \
-    XDG_DATA_HOME=$work/home/.local/share exec "$prefix/bin/tarnvel") >"$work/game.log" 2>&1 &
+    XDG_DATA_HOME=$work/home/.local/share exec "$prefix/$bindir/tarnvel") >"$work/game.log" 2>&1 &
 game_pid=$!
 
 prompt=$(wait_for_window "Tarnvel County Registrar")
