@@ -1,8 +1,11 @@
 #include "ui/sdl/SdlDesktop.h"
 
+#include "ui/sdl/QuitSignals.h"
 #include "ui/sdl/SdlDisplay.h"
 #include "ui/sdl/SdlKeyMap.h"
 #include "ui/sdl/SdlSurfaceBlit.h"
+#include "ui/sdl/X11ErrorReport.h"
+#include "ui/sdl/X11EventWait.h"
 
 #include <algorithm>
 #include <ctime>
@@ -43,7 +46,10 @@ TSdlDesktop::TSdlDesktop(const std::string& applicationName) {
     // The class library composes every pixel: the window surface must not go through OpenGL.
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
+    ReportX11ErrorsOnStandardError();
     OpenSdlDisplay();
+    if (DriverName() == "x11")
+        FQuitSignals = std::make_unique<TQuitSignals>();
     // SDL starts with text input on; the class library turns it on for text fields only.
     SDL_StopTextInput();
 }
@@ -55,6 +61,8 @@ TSdlDesktop::~TSdlDesktop() {
     for (SDL_Window* spare : FSpare)
         SDL_DestroyWindow(spare);
     FSpare.clear();
+    FX11Wait.reset();
+    FQuitSignals.reset();
     SDL_Quit();
 }
 
@@ -84,6 +92,11 @@ TWindowId TSdlDesktop::CreateWindow(const TWindowSpec& request) {
     if (!handle)
         throw std::runtime_error(std::string("cannot create a window: ") + SDL_GetError());
     TWindowId id = SDL_GetWindowID(handle);
+    if (FQuitSignals && !FX11Wait) {
+        FX11Wait = std::make_unique<TX11EventWait>(handle);
+        if (!FX11Wait->Usable())
+            FX11Wait.reset();
+    }
     FWindows[id].Handle = handle;
     FWindows[id].Box = box;
     // This only tells the window manager whose box it is (and fails where there is none);
@@ -216,6 +229,57 @@ void TSdlDesktop::Draw(TWindow& window, const TBitmap& frame, const std::vector<
 }
 
 bool TSdlDesktop::WaitEvent(TEvent& event, int timeoutMs) {
+    if (!FX11Wait)
+        return WaitEventOfSdl(event, timeoutMs);
+    const auto deadline = TClock::now() + std::chrono::milliseconds(std::max(timeoutMs, 0));
+    for (;;) {
+        SDL_PumpEvents();
+        if (TakeEvent(event))
+            return true;
+        if (FQuitSignals && FQuitSignals->Take()) {
+            event = TEvent{};
+            event.Kind = TEventKind::Quit;
+            return true;
+        }
+        int left = -1;
+        if (timeoutMs >= 0) {
+            auto rest = std::chrono::ceil<std::chrono::milliseconds>(deadline - TClock::now());
+            left = int(std::max<std::int64_t>(rest.count(), 0));
+            if (left == 0)
+                return false;
+        }
+        FX11Wait->Wait(left, FQuitSignals ? FQuitSignals->ReadEnd() : -1);
+    }
+}
+
+bool TSdlDesktop::TakeEvent(TEvent& event) {
+    SDL_Event sdl;
+    while (SDL_PeepEvents(&sdl, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0) {
+        event = TEvent{};
+        if (!Translate(sdl, event))
+            continue;
+        if (event.Kind == TEventKind::Expose)
+            DropQueuedExposes(event.Window);
+        return true;
+    }
+    return false;
+}
+
+void TSdlDesktop::DropQueuedExposes(TWindowId window) {
+    // One repaint of the whole window answers every expose already queued for it, however
+    // many a storm of windows mapped over it brings; the events after them keep their order.
+    SDL_FilterEvents(
+        [](void* id, SDL_Event* sdl) {
+            return sdl->type == SDL_WINDOWEVENT && sdl->window.event == SDL_WINDOWEVENT_EXPOSED &&
+                           sdl->window.windowID == *static_cast<TWindowId*>(id)
+                       ? 0
+                       : 1;
+        },
+        &window);
+}
+
+// Where this back end has no wait of its own, SDL's.
+bool TSdlDesktop::WaitEventOfSdl(TEvent& event, int timeoutMs) {
     const auto deadline = TClock::now() + std::chrono::milliseconds(std::max(timeoutMs, 0));
     for (;;) {
         SDL_Event sdl;

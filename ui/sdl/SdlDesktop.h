@@ -19,8 +19,12 @@
 
 #include <chrono>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
+
+class TQuitSignals;
+class TX11EventWait;
 
 class TSdlDesktop : public TDesktop {
 public:
@@ -74,6 +78,9 @@ private:
     bool Translate(const SDL_Event& sdl, TEvent& event);
     bool TranslateWindowEvent(const SDL_WindowEvent& sdl, TEvent& event);
     TClock::duration FramePeriod();
+    bool TakeEvent(TEvent& event);
+    bool WaitEventOfSdl(TEvent& event, int timeoutMs);
+    void DropQueuedExposes(TWindowId window);
 
     std::map<TWindowId, TWindow> FWindows;
     // Boxes given back, hidden, for the next boxes to reuse. SDL may still send its
@@ -83,4 +90,7 @@ private:
     bool FPresentedSinceHold = false;
     TClock::time_point FPresentStart;
     TWindowId FPresentWindow = 0;
+    // On X11 the wait is this back end's own, and so are the signals that ask to quit.
+    std::unique_ptr<TX11EventWait> FX11Wait;
+    std::unique_ptr<TQuitSignals> FQuitSignals;
 };

@@ -1,0 +1,25 @@
+#include "ui/sdl/X11ErrorReport.h"
+
+#include "ui/sdl/X11Library.h"
+
+#include <cerrno>
+#include <cstdio>
+
+namespace {
+
+int ReportError(Display* display, XErrorEvent* error) {
+    char text[160] = "unknown error";
+    if (const TX11Library* x = TX11Library::Get())
+        x->GetErrorText(display, error->error_code, text, sizeof text);
+    std::fprintf(stderr, "%s: X error ignored: %s (request %u.%u, resource 0x%lx)\n",
+                 program_invocation_short_name, text, unsigned(error->request_code),
+                 unsigned(error->minor_code), error->resourceid);
+    return 0;
+}
+
+} // namespace
+
+void ReportX11ErrorsOnStandardError() {
+    if (const TX11Library* x = TX11Library::Get())
+        x->SetErrorHandler(ReportError);
+}

@@ -1,0 +1,31 @@
+#include "ui/sdl/X11EventWait.h"
+
+#include "ui/sdl/X11Library.h"
+
+#include <SDL_syswm.h>
+
+#include <cerrno>
+#include <poll.h>
+
+TX11EventWait::TX11EventWait(SDL_Window* window) {
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (!window || !SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11 ||
+        !TX11Library::Get())
+        return;
+    FDisplay = info.info.x11.display;
+}
+
+void TX11EventWait::Wait(int timeoutMs, int alsoFd) {
+    const TX11Library* x = TX11Library::Get();
+    auto* display = static_cast<Display*>(FDisplay);
+    if (!x || !display)
+        return;
+    // Sends what is buffered (the server answers nothing it has not received) and reads what
+    // the socket holds already: then an empty queue means the socket has all that will come.
+    if (x->EventsQueued(display, QueuedAfterFlush) > 0)
+        return;
+    pollfd fds[2] = {{x->Socket(display), POLLIN, 0}, {alsoFd, POLLIN, 0}};
+    // An interrupted wait returns: the signal may be the one that asks to quit.
+    poll(fds, alsoFd >= 0 ? 2 : 1, timeoutMs);
+}

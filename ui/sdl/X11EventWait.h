@@ -1,0 +1,25 @@
+#pragma once
+
+#include <SDL.h>
+
+// Waiting for the X server without leaving anything unread on the way. SDL's own wait sleeps
+// on the connection's socket and, to be woken from other threads, sends the window a message
+// over a second connection for every event it takes while waiting; that message can reach a
+// window that is being destroyed, and the X server's error then ends the program as it shuts
+// down. This wait sleeps only once SDL has taken every event that Xlib holds, with the
+// requests before it flushed, and sends nothing.
+class TX11EventWait {
+public:
+    // The X connection of an SDL window; nothing to wait on when the window is not on X11.
+    explicit TX11EventWait(SDL_Window* window);
+
+    bool Usable() const { return FDisplay != nullptr; }
+
+    // Returns once the X server has sent something, `alsoFd` (when not -1) is readable, or
+    // timeoutMs (-1 for ever) has passed; at once when Xlib has events queued already. What
+    // came is then taken by SDL_PumpEvents.
+    void Wait(int timeoutMs, int alsoFd);
+
+private:
+    void* FDisplay = nullptr;
+};

@@ -1,0 +1,26 @@
+#pragma once
+
+#include <X11/Xlib.h>
+
+// The few Xlib functions that this back end calls itself. They come from the X library that
+// SDL loads at run time, not from a link, so that the program depends on SDL alone and still
+// runs where SDL picks a video driver other than X11.
+struct TX11Library {
+    decltype(&XOpenDisplay) OpenDisplay = nullptr;
+    decltype(&XCloseDisplay) CloseDisplay = nullptr;
+    decltype(&XSetErrorHandler) SetErrorHandler = nullptr;
+    decltype(&XGetErrorText) GetErrorText = nullptr;
+    decltype(&XEventsQueued) EventsQueued = nullptr;
+    decltype(&XConnectionNumber) Socket = nullptr;
+    decltype(&XFlush) Flush = nullptr;
+    decltype(&XInternAtom) InternAtom = nullptr;
+    decltype(&XGetSelectionOwner) GetSelectionOwner = nullptr;
+    decltype(&XConvertSelection) ConvertSelection = nullptr;
+    decltype(&XCheckTypedWindowEvent) CheckTypedWindowEvent = nullptr;
+    decltype(&XGetWindowProperty) GetWindowProperty = nullptr;
+    decltype(&XDeleteProperty) DeleteProperty = nullptr;
+    decltype(&XFree) Free = nullptr;
+
+    // The library, or null when it cannot be loaded or lacks one of the functions.
+    static const TX11Library* Get();
+};
