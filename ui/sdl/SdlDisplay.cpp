@@ -1,6 +1,7 @@
 #include "ui/sdl/SdlDisplay.h"
 
 #include "ui/sdl/NoDisplayError.h"
+#include "ui/sdl/X11Answers.h"
 
 #include <SDL.h>
 
@@ -12,6 +13,9 @@
 
 namespace {
 
+// A server that accepts the connection and then says nothing is given this long to answer.
+constexpr int X11AnswerTimeoutMs = 5000;
+
 // These drivers come up without any display: a window on them is seen by nobody.
 constexpr std::array<std::string_view, 3> FakeDrivers{"offscreen", "dummy", "evdev"};
 
@@ -21,10 +25,11 @@ const char* Env(const char* name) {
 }
 
 // Says why a driver cannot reach a display before it is tried, where that is certain: trying
-// Wayland without a runtime folder makes libwayland complain on stderr.
+// Wayland without a runtime folder makes libwayland complain on stderr, and SDL waits for ever
+// on an X server that never answers.
 std::string Unreachable(std::string_view driver) {
-    if (driver == "x11" && !Env("DISPLAY"))
-        return "DISPLAY is not set";
+    if (driver == "x11")
+        return Env("DISPLAY") ? X11ServerUnanswered(X11AnswerTimeoutMs) : "DISPLAY is not set";
     if (driver == "wayland") {
         const char* display = Env("WAYLAND_DISPLAY");
         if (!(display && display[0] == '/') && !Env("XDG_RUNTIME_DIR"))
