@@ -26,6 +26,13 @@ endef
 
 .PHONY: run test build build-tests deps deps-test bench fuzz package install clean check-format
 
+# Windows: cross-compiled with MinGW-w64, tested under wine (see the README's Windows section).
+WINDOWS_BUILD    ?= build-windows
+WINDOWS_HOST     ?= $(WINDOWS_BUILD)/host
+WINDOWS_PACKAGES := $(BUILD_PACKAGES) g++-mingw-w64-x86-64-posix googletest python3
+WINE_PACKAGES    := wine64 wine xvfb xdotool x11-utils x11-apps imagemagick
+.PHONY: windows test-windows
+
 deps:
 	$(call install_missing,$(BUILD_PACKAGES))
 
@@ -79,6 +86,22 @@ fuzz:
 package: deps
 	cmake -S . -B $(BUILD) $(CMAKE_FLAGS) -DTARNVEL_TESTS=OFF
 	cmake --build $(BUILD) -j$(JOBS) --target package
+
+# tarnvel.exe and its zip in $(WINDOWS_BUILD)/, the glyph tables rendered by a host build first.
+windows:
+	$(call install_missing,$(WINDOWS_PACKAGES))
+	cmake -S . -B $(WINDOWS_HOST) -DCMAKE_BUILD_TYPE=Release -DTARNVEL_TESTS=OFF
+	cmake --build $(WINDOWS_HOST) -j$(JOBS) --target tarnvel_make_glyphs
+	cmake -S . -B $(WINDOWS_BUILD) --toolchain cmake/mingw-w64-x86_64.cmake \
+	    -DCMAKE_BUILD_TYPE=Release -DTARNVEL_TESTS=$(if $(WINDOWS_TESTS),ON,OFF) \
+	    -DTARNVEL_HOST_GLYPH_GENERATOR=$(abspath $(WINDOWS_HOST))/ui/text/glyphs/tarnvel_make_glyphs
+	cmake --build $(WINDOWS_BUILD) -j$(JOBS) --target tarnvel_windows_zip $(if $(WINDOWS_TESTS),all)
+
+# The headless suite and the back end's tests under wine, then tarnvel.exe played under wine.
+test-windows:
+	$(call install_missing,$(WINDOWS_PACKAGES) $(WINE_PACKAGES))
+	$(MAKE) windows WINDOWS_TESTS=1
+	python3 -B tests/windows/run_under_wine.py --build $(WINDOWS_BUILD) --jobs $(JOBS)
 
 clean:
 	rm -rf $(BUILD) $(ASAN_BUILD) $(BENCH_BUILD) $(FUZZ_BUILD)

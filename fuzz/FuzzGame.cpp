@@ -1,8 +1,8 @@
 // libFuzzer's entry: each input is a whole program played by the script its bytes spell out
-// (see ScriptedGame.h). Anything that must always hold and did not aborts, with the report.
+// (see player/ScriptedGame.h). Anything that must always hold and did not aborts, with the
+// report.
 
-#include "ScriptedGame.h"
-
+#include "player/ScriptedGame.h"
 #include "ui/text/glyphs/GlyphFontEngine.h"
 
 #include <cstdio>

@@ -6,8 +6,7 @@
 // Text is drawn with the program's own fonts. The exit code is 1 when a game broke what must
 // always hold.
 
-#include "ScriptedGame.h"
-
+#include "player/ScriptedGame.h"
 #include "ui/text/glyphs/GlyphFontEngine.h"
 
 #include <cstdio>

@@ -1,3 +1,4 @@
+#include "ForwardingDesktop.h"
 #include "GameFixture.h"
 
 #include <gmock/gmock.h>
@@ -55,24 +56,10 @@ struct TShown {
 // the main window showed at each present and counts the event loop's requests for events.
 // The headless desktop's clock stands still while the loop only polls, so a loop that never
 // waits would run for ever there: after many polls on a standing clock this one throws.
-class TWatchingDesktop : public TDesktop {
+class TWatchingDesktop : public TForwardingDesktop {
 public:
-    explicit TWatchingDesktop(THeadlessDesktop& inner) : FInner(inner) {}
+    explicit TWatchingDesktop(THeadlessDesktop& inner) : TForwardingDesktop(inner), FInner(inner) {}
 
-    TWindowId CreateWindow(const TWindowSpec& request) override {
-        return FInner.CreateWindow(request);
-    }
-    void SetCaption(TWindowId window, const std::string& caption) override {
-        FInner.SetCaption(window, caption);
-    }
-    void SetIcon(TWindowId window, const TBitmap& icon) override { FInner.SetIcon(window, icon); }
-    void ShowWindow(TWindowId window, int left, int top) override {
-        FInner.ShowWindow(window, left, top);
-    }
-    void HideWindow(TWindowId window) override { FInner.HideWindow(window); }
-    void DestroyWindow(TWindowId window) override { FInner.DestroyWindow(window); }
-    TSize ScreenSize() override { return FInner.ScreenSize(); }
-    TFrameExtents FrameExtents(TWindowId window) override { return FInner.FrameExtents(window); }
     void Present(TWindowId window, const TBitmap& frame,
                  const std::vector<TRect>& changed) override {
         FInner.Present(window, frame, changed);
@@ -94,13 +81,6 @@ public:
         }
         return got;
     }
-    std::int64_t NowMs() override { return FInner.NowMs(); }
-    std::int64_t TimeOfDayMs() override { return FInner.TimeOfDayMs(); }
-    void HoldFrame() override { FInner.HoldFrame(); }
-    void StartTextInput(TWindowId window) override { FInner.StartTextInput(window); }
-    void StopTextInput() override { FInner.StopTextInput(); }
-    std::string ClipboardText() override { return FInner.ClipboardText(); }
-    void SetClipboardText(const std::string& text) override { FInner.SetClipboardText(text); }
 
     std::vector<TShown> Shown;
     long Calls = 0;

@@ -1,3 +1,4 @@
+#include "ForwardingDesktop.h"
 #include "GameFixture.h"
 
 #include <gmock/gmock.h>
@@ -13,45 +14,25 @@ using ::testing::IsEmpty;
 namespace {
 
 // The headless back end, passed through, with a look at every frame as it is presented.
-class TRecordingDesktop : public TDesktop {
+class TRecordingDesktop : public TForwardingDesktop {
 public:
-    explicit TRecordingDesktop(THeadlessDesktop& inner) : FInner(inner) {}
+    explicit TRecordingDesktop(THeadlessDesktop& inner)
+        : TForwardingDesktop(inner), FInner(inner) {}
 
     std::function<void(TWindowId, const TBitmap&)> OnPresent;
     std::function<void(TWindowId)> OnShow;
 
-    TWindowId CreateWindow(const TWindowSpec& request) override {
-        return FInner.CreateWindow(request);
-    }
-    void SetCaption(TWindowId w, const std::string& caption) override {
-        FInner.SetCaption(w, caption);
-    }
-    void SetIcon(TWindowId w, const TBitmap& icon) override { FInner.SetIcon(w, icon); }
     void ShowWindow(TWindowId w, int left, int top) override {
         bool shown = FInner.IsVisible(w);
         FInner.ShowWindow(w, left, top);
         if (OnShow && !shown)
             OnShow(w);
     }
-    void HideWindow(TWindowId w) override { FInner.HideWindow(w); }
-    void DestroyWindow(TWindowId w) override { FInner.DestroyWindow(w); }
-    TSize ScreenSize() override { return FInner.ScreenSize(); }
-    TFrameExtents FrameExtents(TWindowId w) override { return FInner.FrameExtents(w); }
     void Present(TWindowId w, const TBitmap& frame, const std::vector<TRect>& changed) override {
         FInner.Present(w, frame, changed);
         if (OnPresent)
             OnPresent(w, frame);
     }
-    bool WaitEvent(TEvent& event, int timeoutMs) override {
-        return FInner.WaitEvent(event, timeoutMs);
-    }
-    std::int64_t NowMs() override { return FInner.NowMs(); }
-    std::int64_t TimeOfDayMs() override { return FInner.TimeOfDayMs(); }
-    void HoldFrame() override { FInner.HoldFrame(); }
-    void StartTextInput(TWindowId w) override { FInner.StartTextInput(w); }
-    void StopTextInput() override { FInner.StopTextInput(); }
-    std::string ClipboardText() override { return FInner.ClipboardText(); }
-    void SetClipboardText(const std::string& text) override { FInner.SetClipboardText(text); }
 
 private:
     THeadlessDesktop& FInner;

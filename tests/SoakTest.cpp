@@ -1,15 +1,17 @@
 // Thousands of whole programs, start-up to exit, played by random scripts: keys pressed,
 // held, repeated and released, every box answered every way, names of every kind, the window
-// closed at any moment. Each game is watched for what must always hold (see ScriptedGame.h).
-// Text is drawn with the program's own fonts, so that random names go through its layout.
+// closed at any moment. Each game is watched for what must always hold (see
+// player/InvariantWatch.h). Text is drawn with the program's own fonts, so that random names go
+// through its layout.
 //
 // The run is seeded; a failure names the seed and the game, and either can be set to replay
 // it: TARNVEL_SOAK_SEED=<seed> TARNVEL_SOAK_GAME=<game>. TARNVEL_SOAK_GAMES sets how many
 // games the run plays in all (spread over the shards); TARNVEL_SOAK_VERBOSE=1 tells what each
 // game did.
 
-#include "../fuzz/ScriptedGame.h"
-
+#include "Vorns.h"
+#include "player/ScriptedGame.h"
+#include "ui/forms/Application.h"
 #include "ui/text/glyphs/GlyphFontEngine.h"
 
 #include <cstdlib>

@@ -1,0 +1,660 @@
+#include "ui/win32/Win32Desktop.h"
+
+#include "ui/win32/PixelScaling.h"
+#include "ui/win32/Utf16.h"
+#include "ui/win32/Win32KeyMap.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cstring>
+#include <deque>
+#include <map>
+#include <stdexcept>
+#include <thread>
+
+#define WIN32_LEAN_AND_MEAN
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
+#include <windows.h>
+
+#include <mmsystem.h>
+// Our seam has members of these names; windows.h makes them macros.
+#undef CreateWindow
+
+namespace {
+
+using TClock = std::chrono::steady_clock;
+
+// Functions of newer Windows versions, looked up at run time so that the program still starts
+// where they are missing.
+using TSetDpiAwarenessContext = BOOL(WINAPI*)(HANDLE);
+using TGetDpiForWindow = UINT(WINAPI*)(HWND);
+using TAdjustWindowRectExForDpi = BOOL(WINAPI*)(RECT*, DWORD, BOOL, DWORD, UINT);
+using TDwmIsCompositionEnabled = HRESULT(WINAPI*)(BOOL*);
+using TDwmFlush = HRESULT(WINAPI*)();
+
+template <class T> T Lookup(HMODULE module, const char* name) {
+    return module ? reinterpret_cast<T>(reinterpret_cast<void*>(GetProcAddress(module, name)))
+                  : nullptr;
+}
+
+const HANDLE PerMonitorAwareV2 = reinterpret_cast<HANDLE>(-4);
+const HANDLE PerMonitorAware = reinterpret_cast<HANDLE>(-3);
+
+constexpr DWORD MainStyle = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX;
+constexpr DWORD BoxStyle = WS_POPUP | WS_CAPTION | WS_SYSMENU;
+constexpr DWORD BoxExStyle = WS_EX_DLGMODALFRAME;
+
+constexpr LPARAM RepeatBit = LPARAM(1) << 30;
+constexpr LPARAM ExtendedBit = LPARAM(1) << 24;
+
+TShiftState ShiftNow() {
+    TShiftState state = 0;
+    if (GetKeyState(VK_SHIFT) & 0x8000)
+        state |= ssShift;
+    if (GetKeyState(VK_MENU) & 0x8000)
+        state |= ssAlt;
+    if (GetKeyState(VK_CONTROL) & 0x8000)
+        state |= ssCtrl;
+    return state;
+}
+
+int FloorDiv(int value, int divisor) {
+    return value >= 0 ? value / divisor : -((-value + divisor - 1) / divisor);
+}
+
+} // namespace
+
+class TWin32Desktop::TImpl {
+public:
+    struct TWindow {
+        HWND Handle = nullptr;
+        bool Box = false;
+        bool Shown = false;
+        int Scale = 1;
+        DWORD Style = 0;
+        DWORD ExStyle = 0;
+        TSize ClientSize;
+        // The last frame presented, for WM_PAINT.
+        TBitmap Frame;
+        HICON BigIcon = nullptr;
+        HICON SmallIcon = nullptr;
+    };
+
+    explicit TImpl(const std::string& applicationName);
+    ~TImpl();
+
+    TWindow* Find(TWindowId window);
+    TWindowId IdOf(HWND handle) const;
+    int DpiOf(HWND handle) const;
+    int SystemScale() const;
+    RECT OuterRect(const TWindow& window, int scale) const;
+    void Resize(TWindow& window);
+    void Blit(HDC dc, TWindow& window, const TRect& rect);
+    void Queue(TEvent event) { FQueue.push_back(std::move(event)); }
+    void Pump();
+    LRESULT Handle(HWND handle, UINT message, WPARAM wParam, LPARAM lParam);
+    bool HandleKey(TWindowId id, UINT message, WPARAM wParam, LPARAM lParam);
+    void HandleChar(TWindowId id, wchar_t unit);
+    void DestroyIcons(TWindow& window);
+
+    static LRESULT CALLBACK WindowProcedure(HWND handle, UINT message, WPARAM wParam,
+                                            LPARAM lParam);
+
+    HINSTANCE FInstance = nullptr;
+    std::wstring FClassName;
+    HICON FClassIcon = nullptr;
+    std::map<TWindowId, TWindow> FWindows;
+    TWindowId FNextId = 1;
+    TWindowId FTextWindow = 0;
+    wchar_t FHighSurrogate = 0;
+    std::deque<TEvent> FQueue;
+    std::vector<std::uint32_t> FScratch;
+    bool FPresentedSinceHold = false;
+    TClock::time_point FPresentStart;
+    bool FTimerPeriodSet = false;
+
+    TGetDpiForWindow FGetDpiForWindow = nullptr;
+    TAdjustWindowRectExForDpi FAdjustWindowRectExForDpi = nullptr;
+    HMODULE FDwm = nullptr;
+    TDwmIsCompositionEnabled FDwmIsCompositionEnabled = nullptr;
+    TDwmFlush FDwmFlush = nullptr;
+};
+
+TWin32Desktop::TImpl::TImpl(const std::string& applicationName)
+    : FInstance(GetModuleHandleW(nullptr)), FClassName(WideFromUtf8(applicationName)) {
+    // Shown at the display's own scale by the program itself, never stretched by the system.
+    HMODULE user32 = GetModuleHandleW(L"user32.dll");
+    auto setContext = Lookup<TSetDpiAwarenessContext>(user32, "SetProcessDpiAwarenessContext");
+    if (!setContext || (!setContext(PerMonitorAwareV2) && !setContext(PerMonitorAware)))
+        SetProcessDPIAware();
+    FGetDpiForWindow = Lookup<TGetDpiForWindow>(user32, "GetDpiForWindow");
+    FAdjustWindowRectExForDpi =
+        Lookup<TAdjustWindowRectExForDpi>(user32, "AdjustWindowRectExForDpi");
+    FDwm = LoadLibraryW(L"dwmapi.dll");
+    FDwmIsCompositionEnabled = Lookup<TDwmIsCompositionEnabled>(FDwm, "DwmIsCompositionEnabled");
+    FDwmFlush = Lookup<TDwmFlush>(FDwm, "DwmFlush");
+    FTimerPeriodSet = timeBeginPeriod(1) == TIMERR_NOERROR;
+
+    FClassIcon = LoadIconW(FInstance, L"MAINICON");
+    WNDCLASSEXW windowClass{};
+    windowClass.cbSize = sizeof windowClass;
+    windowClass.lpfnWndProc = WindowProcedure;
+    windowClass.hInstance = FInstance;
+    windowClass.hIcon = FClassIcon ? FClassIcon : LoadIconW(nullptr, MAKEINTRESOURCEW(32512));
+    windowClass.hCursor = LoadCursorW(nullptr, MAKEINTRESOURCEW(32512));
+    windowClass.lpszClassName = FClassName.c_str();
+    if (!RegisterClassExW(&windowClass))
+        throw std::runtime_error("cannot register the window class");
+}
+
+TWin32Desktop::TImpl::~TImpl() {
+    for (auto& [id, window] : FWindows) {
+        ::DestroyWindow(window.Handle);
+        DestroyIcons(window);
+    }
+    FWindows.clear();
+    UnregisterClassW(FClassName.c_str(), FInstance);
+    if (FDwm)
+        FreeLibrary(FDwm);
+    if (FTimerPeriodSet)
+        timeEndPeriod(1);
+}
+
+TWin32Desktop::TImpl::TWindow* TWin32Desktop::TImpl::Find(TWindowId window) {
+    auto found = FWindows.find(window);
+    return found == FWindows.end() ? nullptr : &found->second;
+}
+
+TWindowId TWin32Desktop::TImpl::IdOf(HWND handle) const {
+    return TWindowId(GetWindowLongPtrW(handle, GWLP_USERDATA));
+}
+
+int TWin32Desktop::TImpl::DpiOf(HWND handle) const {
+    if (FGetDpiForWindow && handle)
+        if (UINT dpi = FGetDpiForWindow(handle))
+            return int(dpi);
+    HDC screen = GetDC(nullptr);
+    int dpi = GetDeviceCaps(screen, LOGPIXELSY);
+    ReleaseDC(nullptr, screen);
+    return dpi > 0 ? dpi : 96;
+}
+
+int TWin32Desktop::TImpl::SystemScale() const {
+    return IntegerScaleForDpi(DpiOf(nullptr));
+}
+
+RECT TWin32Desktop::TImpl::OuterRect(const TWindow& window, int scale) const {
+    RECT rect{0, 0, window.ClientSize.Width * scale, window.ClientSize.Height * scale};
+    if (FAdjustWindowRectExForDpi)
+        FAdjustWindowRectExForDpi(&rect, window.Style, FALSE, window.ExStyle,
+                                  UINT(DpiOf(window.Handle)));
+    else
+        AdjustWindowRectEx(&rect, window.Style, FALSE, window.ExStyle);
+    return rect;
+}
+
+void TWin32Desktop::TImpl::Resize(TWindow& window) {
+    RECT outer = OuterRect(window, window.Scale);
+    SetWindowPos(window.Handle, nullptr, 0, 0, outer.right - outer.left, outer.bottom - outer.top,
+                 SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+void TWin32Desktop::TImpl::Blit(HDC dc, TWindow& window, const TRect& rect) {
+    const int scale = window.Scale;
+    const TRect done = ScaleUp(window.Frame, rect, scale, FScratch);
+    if (done.Empty())
+        return;
+    BITMAPINFO info{};
+    info.bmiHeader.biSize = sizeof info.bmiHeader;
+    info.bmiHeader.biWidth = done.Width * scale;
+    // Negative: the rows run from the top down, as the class library's do.
+    info.bmiHeader.biHeight = -done.Height * scale;
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 32;
+    info.bmiHeader.biCompression = BI_RGB;
+    SetDIBitsToDevice(dc, done.Left * scale, done.Top * scale, DWORD(done.Width * scale),
+                      DWORD(done.Height * scale), 0, 0, 0, UINT(done.Height * scale),
+                      FScratch.data(), &info, DIB_RGB_COLORS);
+}
+
+void TWin32Desktop::TImpl::DestroyIcons(TWindow& window) {
+    if (window.BigIcon)
+        DestroyIcon(window.BigIcon);
+    if (window.SmallIcon)
+        DestroyIcon(window.SmallIcon);
+    window.BigIcon = window.SmallIcon = nullptr;
+}
+
+void TWin32Desktop::TImpl::Pump() {
+    MSG message;
+    while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
+        if (message.message == WM_QUIT) {
+            TEvent quit;
+            quit.Kind = TEventKind::Quit;
+            Queue(quit);
+            continue;
+        }
+        TranslateMessage(&message);
+        DispatchMessageW(&message);
+    }
+}
+
+LRESULT CALLBACK TWin32Desktop::TImpl::WindowProcedure(HWND handle, UINT message, WPARAM wParam,
+                                                       LPARAM lParam) {
+    if (message == WM_NCCREATE) {
+        auto create = reinterpret_cast<CREATESTRUCTW*>(lParam);
+        SetPropW(handle, L"TarnvelDesktop", create->lpCreateParams);
+    }
+    auto self = static_cast<TImpl*>(GetPropW(handle, L"TarnvelDesktop"));
+    if (message == WM_NCDESTROY)
+        RemovePropW(handle, L"TarnvelDesktop");
+    if (!self)
+        return DefWindowProcW(handle, message, wParam, lParam);
+    return self->Handle(handle, message, wParam, lParam);
+}
+
+LRESULT TWin32Desktop::TImpl::Handle(HWND handle, UINT message, WPARAM wParam, LPARAM lParam) {
+    const TWindowId id = IdOf(handle);
+    TWindow* window = Find(id);
+    if (!window)
+        return DefWindowProcW(handle, message, wParam, lParam);
+    TEvent event;
+    event.Window = id;
+    switch (message) {
+    case WM_KEYDOWN:
+    case WM_SYSKEYDOWN:
+    case WM_KEYUP:
+    case WM_SYSKEYUP:
+        if (HandleKey(id, message, wParam, lParam))
+            return 0;
+        break;
+    case WM_CHAR:
+        HandleChar(id, wchar_t(wParam));
+        return 0;
+    case WM_SYSCHAR:
+        // Alt+Space opens the system menu; other Alt letters would only beep.
+        if (wParam == L' ')
+            break;
+        return 0;
+    case WM_LBUTTONDOWN:
+    case WM_LBUTTONUP:
+        event.Kind = message == WM_LBUTTONDOWN ? TEventKind::MouseDown : TEventKind::MouseUp;
+        event.X = FloorDiv(short(LOWORD(lParam)), window->Scale);
+        event.Y = FloorDiv(short(HIWORD(lParam)), window->Scale);
+        event.Shift = ShiftNow();
+        if (message == WM_LBUTTONDOWN)
+            SetCapture(handle);
+        else
+            ReleaseCapture();
+        Queue(event);
+        return 0;
+    case WM_CLOSE:
+        event.Kind = TEventKind::Close;
+        Queue(event);
+        return 0;
+    case WM_SETFOCUS:
+        event.Kind = TEventKind::FocusGained;
+        Queue(event);
+        return 0;
+    case WM_KILLFOCUS:
+        event.Kind = TEventKind::FocusLost;
+        Queue(event);
+        return 0;
+    case WM_QUERYENDSESSION:
+        return TRUE;
+    case WM_ENDSESSION:
+        if (wParam) {
+            event.Kind = TEventKind::Quit;
+            event.Window = 0;
+            Queue(event);
+        }
+        return 0;
+    case WM_ERASEBKGND:
+        // Every pixel comes from the frame: erasing first would only flicker.
+        return 1;
+    case WM_PAINT: {
+        PAINTSTRUCT paint;
+        HDC dc = BeginPaint(handle, &paint);
+        const RECT& r = paint.rcPaint;
+        Blit(dc, *window,
+             DeviceToFrame({int(r.left), int(r.top), int(r.right - r.left), int(r.bottom - r.top)},
+                           window->Scale));
+        EndPaint(handle, &paint);
+        return 0;
+    }
+    case 0x02E0: { // WM_DPICHANGED: the window moved to a display of another scale.
+        const int scale = IntegerScaleForDpi(LOWORD(wParam));
+        const auto suggested = reinterpret_cast<const RECT*>(lParam);
+        if (scale != window->Scale) {
+            window->Scale = scale;
+            RECT outer = OuterRect(*window, scale);
+            SetWindowPos(handle, nullptr, suggested->left, suggested->top, outer.right - outer.left,
+                         outer.bottom - outer.top, SWP_NOZORDER | SWP_NOACTIVATE);
+            InvalidateRect(handle, nullptr, FALSE);
+        }
+        return 0;
+    }
+    default:
+        break;
+    }
+    return DefWindowProcW(handle, message, wParam, lParam);
+}
+
+bool TWin32Desktop::TImpl::HandleKey(TWindowId id, UINT message, WPARAM wParam, LPARAM lParam) {
+    const bool down = message == WM_KEYDOWN || message == WM_SYSKEYDOWN;
+    TEvent event;
+    event.Window = id;
+    event.Kind = down ? TEventKind::KeyDown : TEventKind::KeyUp;
+    event.Key = Win32VirtualKey(unsigned(wParam), unsigned(lParam >> 16) & 0xFF,
+                                (lParam & ExtendedBit) != 0);
+    event.Shift = ShiftNow();
+    event.Repeat = down && (lParam & RepeatBit) != 0;
+    if (event.Key != 0)
+        Queue(event);
+    // Alt+F4 is the system's close request; the system menu's other keys, a lone Alt or F10,
+    // would put the window in menu mode and swallow the game's keys.
+    return !(message == WM_SYSKEYDOWN && wParam == VK_F4);
+}
+
+void TWin32Desktop::TImpl::HandleChar(TWindowId id, wchar_t unit) {
+    if (unit >= 0xD800 && unit <= 0xDBFF) {
+        FHighSurrogate = unit;
+        return;
+    }
+    std::wstring text;
+    if (unit >= 0xDC00 && unit <= 0xDFFF) {
+        if (!FHighSurrogate)
+            return;
+        text = {FHighSurrogate, unit};
+    } else {
+        text = {unit};
+    }
+    FHighSurrogate = 0;
+    // Enter, Backspace, Tab and Esc come as keys; the other controls are no text.
+    if (id != FTextWindow || unit < 0x20 || unit == 0x7F || (unit >= 0x80 && unit < 0xA0))
+        return;
+    TEvent event;
+    event.Kind = TEventKind::TextInput;
+    event.Window = id;
+    event.Text = Utf8FromWide(text);
+    Queue(event);
+}
+
+// The seam.
+
+TWin32Desktop::TWin32Desktop(const std::string& applicationName)
+    : F(std::make_unique<TImpl>(applicationName)) {}
+
+TWin32Desktop::~TWin32Desktop() = default;
+
+TWindowId TWin32Desktop::CreateWindow(const TWindowSpec& request) {
+    const bool box = request.Role != TWindowRole::Main;
+    TImpl::TWindow window;
+    window.Box = box;
+    window.Style = box ? BoxStyle : MainStyle;
+    window.ExStyle = box ? BoxExStyle : 0;
+    window.ClientSize = request.ClientSize;
+    window.Frame = TBitmap(std::max(request.ClientSize.Width, 0),
+                           std::max(request.ClientSize.Height, 0), clBtnFace);
+    HWND owner = nullptr;
+    if (TImpl::TWindow* ownerWindow = F->Find(request.ModalFor))
+        owner = ownerWindow->Handle;
+    const TWindowId id = F->FNextId++;
+    const std::wstring caption = WideFromUtf8(request.Caption);
+    window.Handle = CreateWindowExW(window.ExStyle, F->FClassName.c_str(), caption.c_str(),
+                                    window.Style, CW_USEDEFAULT, CW_USEDEFAULT, 100, 100, owner,
+                                    nullptr, F->FInstance, F.get());
+    if (!window.Handle)
+        throw std::runtime_error("cannot create a window");
+    SetWindowLongPtrW(window.Handle, GWLP_USERDATA, LONG_PTR(id));
+    window.Scale = IntegerScaleForDpi(F->DpiOf(window.Handle));
+    TImpl::TWindow& stored = F->FWindows[id] = std::move(window);
+    F->Resize(stored);
+    return id;
+}
+
+void TWin32Desktop::SetCaption(TWindowId window, const std::string& caption) {
+    if (TImpl::TWindow* w = F->Find(window))
+        SetWindowTextW(w->Handle, WideFromUtf8(caption).c_str());
+}
+
+void TWin32Desktop::SetIcon(TWindowId window, const TBitmap& icon) {
+    TImpl::TWindow* w = F->Find(window);
+    if (!w || icon.Empty())
+        return;
+    // The executable's own icon has every size the system asks for; a picture given here is
+    // the same one in one size, so it stands in only where the executable carries none.
+    if (F->FClassIcon)
+        return;
+    BITMAPV5HEADER header{};
+    header.bV5Size = sizeof header;
+    header.bV5Width = icon.Width();
+    header.bV5Height = -icon.Height();
+    header.bV5Planes = 1;
+    header.bV5BitCount = 32;
+    header.bV5Compression = BI_RGB;
+    void* bits = nullptr;
+    HDC screen = GetDC(nullptr);
+    HBITMAP color = CreateDIBSection(screen, reinterpret_cast<BITMAPINFO*>(&header), DIB_RGB_COLORS,
+                                     &bits, nullptr, 0);
+    ReleaseDC(nullptr, screen);
+    if (!color)
+        return;
+    auto pixels = static_cast<std::uint32_t*>(bits);
+    for (int y = 0; y < icon.Height(); ++y)
+        for (int x = 0; x < icon.Width(); ++x)
+            pixels[std::size_t(y) * icon.Width() + x] = 0xFF000000u | icon.Pixel(x, y);
+    HBITMAP mask = CreateBitmap(icon.Width(), icon.Height(), 1, 1, nullptr);
+    ICONINFO info{};
+    info.fIcon = TRUE;
+    info.hbmColor = color;
+    info.hbmMask = mask;
+    HICON big = CreateIconIndirect(&info);
+    HICON small = CreateIconIndirect(&info);
+    DeleteObject(color);
+    DeleteObject(mask);
+    if (!big || !small) {
+        if (big)
+            DestroyIcon(big);
+        if (small)
+            DestroyIcon(small);
+        return;
+    }
+    SendMessageW(w->Handle, WM_SETICON, ICON_BIG, LPARAM(big));
+    SendMessageW(w->Handle, WM_SETICON, ICON_SMALL, LPARAM(small));
+    F->DestroyIcons(*w);
+    w->BigIcon = big;
+    w->SmallIcon = small;
+}
+
+void TWin32Desktop::ShowWindow(TWindowId window, int left, int top) {
+    TImpl::TWindow* w = F->Find(window);
+    if (!w)
+        return;
+    if (left >= 0 && top >= 0) {
+        const int scale = F->SystemScale();
+        SetWindowPos(w->Handle, nullptr, left * scale, top * scale, 0, 0,
+                     SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    }
+    const bool wasShown = w->Shown;
+    w->Shown = true;
+    ::ShowWindow(w->Handle, SW_SHOW);
+    if (wasShown)
+        SetForegroundWindow(w->Handle);
+    UpdateWindow(w->Handle);
+}
+
+void TWin32Desktop::HideWindow(TWindowId window) {
+    if (TImpl::TWindow* w = F->Find(window)) {
+        w->Shown = false;
+        ::ShowWindow(w->Handle, SW_HIDE);
+    }
+}
+
+void TWin32Desktop::DestroyWindow(TWindowId window) {
+    TImpl::TWindow* w = F->Find(window);
+    if (!w)
+        return;
+    ::DestroyWindow(w->Handle);
+    F->DestroyIcons(*w);
+    F->FWindows.erase(window);
+    if (F->FTextWindow == window)
+        F->FTextWindow = 0;
+    // What was queued for the window went with it.
+    std::erase_if(F->FQueue, [window](const TEvent& event) { return event.Window == window; });
+}
+
+TSize TWin32Desktop::ScreenSize() {
+    const int scale = F->SystemScale();
+    return {GetSystemMetrics(SM_CXSCREEN) / scale, GetSystemMetrics(SM_CYSCREEN) / scale};
+}
+
+TFrameExtents TWin32Desktop::FrameExtents(TWindowId window) {
+    TImpl::TWindow* w = F->Find(window);
+    if (!w)
+        return {};
+    const RECT outer = F->OuterRect(*w, w->Scale);
+    const int scale = w->Scale;
+    auto toFrame = [scale](LONG device) { return int((device + scale - 1) / scale); };
+    return {toFrame(-outer.left), toFrame(-outer.top),
+            toFrame(outer.right - w->ClientSize.Width * scale),
+            toFrame(outer.bottom - w->ClientSize.Height * scale)};
+}
+
+void TWin32Desktop::Present(TWindowId window, const TBitmap& frame,
+                            const std::vector<TRect>& changed) {
+    TImpl::TWindow* w = F->Find(window);
+    if (!w)
+        return;
+    F->FPresentStart = TClock::now();
+    F->FPresentedSinceHold = true;
+    if (w->Frame.Size() != frame.Size()) {
+        w->Frame = frame;
+    } else {
+        for (const TRect& r : changed)
+            w->Frame.CopyRect(frame, r.Intersection({0, 0, frame.Width(), frame.Height()}));
+    }
+    if (!w->Shown)
+        return;
+    HDC dc = GetDC(w->Handle);
+    for (const TRect& r : changed)
+        F->Blit(dc, *w, r);
+    ReleaseDC(w->Handle, dc);
+    GdiFlush();
+}
+
+bool TWin32Desktop::WaitEvent(TEvent& event, int timeoutMs) {
+    const auto deadline = TClock::now() + std::chrono::milliseconds(std::max(timeoutMs, 0));
+    for (;;) {
+        F->Pump();
+        if (!F->FQueue.empty()) {
+            event = std::move(F->FQueue.front());
+            F->FQueue.pop_front();
+            return true;
+        }
+        DWORD wait = INFINITE;
+        if (timeoutMs >= 0) {
+            const auto left =
+                std::chrono::ceil<std::chrono::milliseconds>(deadline - TClock::now()).count();
+            if (left <= 0)
+                return false;
+            wait = DWORD(left);
+        }
+        MsgWaitForMultipleObjectsEx(0, nullptr, wait, QS_ALLINPUT, MWMO_INPUTAVAILABLE);
+    }
+}
+
+std::int64_t TWin32Desktop::NowMs() {
+    using namespace std::chrono;
+    return duration_cast<milliseconds>(TClock::now().time_since_epoch()).count();
+}
+
+std::int64_t TWin32Desktop::TimeOfDayMs() {
+    SYSTEMTIME local;
+    GetLocalTime(&local);
+    return ((std::int64_t(local.wHour) * 60 + local.wMinute) * 60 + local.wSecond) * 1000 +
+           local.wMilliseconds;
+}
+
+void TWin32Desktop::HoldFrame() {
+    BOOL composition = FALSE;
+    if (F->FDwmFlush && F->FDwmIsCompositionEnabled &&
+        SUCCEEDED(F->FDwmIsCompositionEnabled(&composition)) && composition &&
+        SUCCEEDED(F->FDwmFlush())) {
+        F->FPresentedSinceHold = false;
+        return;
+    }
+    // Without composition nothing tells when the display shows a frame: wait out the frame
+    // that the present began, or a whole one.
+    HDC screen = GetDC(nullptr);
+    int rate = GetDeviceCaps(screen, VREFRESH);
+    ReleaseDC(nullptr, screen);
+    if (rate <= 1)
+        rate = 60;
+    const auto period =
+        std::chrono::duration_cast<TClock::duration>(std::chrono::seconds(1)) / rate;
+    if (!F->FPresentedSinceHold) {
+        std::this_thread::sleep_for(period);
+        return;
+    }
+    F->FPresentedSinceHold = false;
+    if (TClock::now() - F->FPresentStart < period / 2)
+        std::this_thread::sleep_until(F->FPresentStart + period);
+}
+
+void TWin32Desktop::StartTextInput(TWindowId window) {
+    F->FTextWindow = window;
+}
+
+void TWin32Desktop::StopTextInput() {
+    F->FTextWindow = 0;
+}
+
+std::string TWin32Desktop::ClipboardText() {
+    if (!OpenClipboard(nullptr))
+        return {};
+    std::string text;
+    if (HANDLE data = GetClipboardData(CF_UNICODETEXT)) {
+        if (auto wide = static_cast<const wchar_t*>(GlobalLock(data))) {
+            const std::size_t units = GlobalSize(data) / sizeof(wchar_t);
+            text =
+                Utf8FromWide(std::wstring_view(wide, std::find(wide, wide + units, L'\0') - wide));
+            GlobalUnlock(data);
+        }
+    }
+    CloseClipboard();
+    return text;
+}
+
+void TWin32Desktop::SetClipboardText(const std::string& text) {
+    const std::wstring wide = WideFromUtf8(text);
+    HGLOBAL data = GlobalAlloc(GMEM_MOVEABLE, (wide.size() + 1) * sizeof(wchar_t));
+    if (!data)
+        return;
+    if (auto target = static_cast<wchar_t*>(GlobalLock(data))) {
+        std::memcpy(target, wide.c_str(), (wide.size() + 1) * sizeof(wchar_t));
+        GlobalUnlock(data);
+    }
+    HWND owner = F->FWindows.empty() ? nullptr : F->FWindows.begin()->second.Handle;
+    if (!OpenClipboard(owner)) {
+        GlobalFree(data);
+        return;
+    }
+    EmptyClipboard();
+    // The clipboard owns the memory once it has taken it.
+    if (!SetClipboardData(CF_UNICODETEXT, data))
+        GlobalFree(data);
+    CloseClipboard();
+}
+
+int TWin32Desktop::Scale(TWindowId window) {
+    TImpl::TWindow* w = F->Find(window);
+    return w ? w->Scale : F->SystemScale();
+}
+
+void* TWin32Desktop::NativeHandle(TWindowId window) {
+    TImpl::TWindow* w = F->Find(window);
+    return w ? w->Handle : nullptr;
+}

@@ -1,0 +1,66 @@
+#pragma once
+
+// The Windows back end, straight over Win32 and GDI:
+//  - windows: fixed-size windows with caption, system menu and minimise button; a box is
+//    owned by its window and has no button of its own on the taskbar;
+//  - the display's whole-number scale: the process is per-monitor DPI aware and every game
+//    pixel is shown as a square of scale by scale device pixels; positions and sizes across
+//    the seam are in game pixels;
+//  - presenting: the changed rectangles go to the window with SetDIBitsToDevice, and WM_PAINT
+//    presents again from the last frame, which the back end keeps;
+//  - events: keys as the virtual-key codes they are, with Windows' own auto-repeat (Shift
+//    included), text from WM_CHAR, the left mouse button, close, focus, the session's end;
+//    waiting blocks in MsgWaitForMultipleObjectsEx, it never spins;
+//  - the clock: a steady clock, and the local time of day;
+//  - holding a display frame with DwmFlush where composition is on, else by sleeping out the
+//    display's frame, with the system timer at 1 ms while the back end lives;
+//  - the clipboard as CF_UNICODETEXT.
+
+#include "ui/desktop/Desktop.h"
+
+#include <memory>
+#include <string>
+#include <vector>
+
+class TWin32Desktop : public TDesktop {
+public:
+    // The application's name becomes the window class of its windows.
+    explicit TWin32Desktop(const std::string& applicationName);
+    ~TWin32Desktop() override;
+    TWin32Desktop(const TWin32Desktop&) = delete;
+    TWin32Desktop& operator=(const TWin32Desktop&) = delete;
+
+    TWindowId CreateWindow(const TWindowSpec& request) override;
+    void SetCaption(TWindowId window, const std::string& caption) override;
+    void SetIcon(TWindowId window, const TBitmap& icon) override;
+    void ShowWindow(TWindowId window, int left, int top) override;
+    void HideWindow(TWindowId window) override;
+    void DestroyWindow(TWindowId window) override;
+
+    TSize ScreenSize() override;
+    TFrameExtents FrameExtents(TWindowId window) override;
+
+    void Present(TWindowId window, const TBitmap& frame,
+                 const std::vector<TRect>& changed) override;
+
+    bool WaitEvent(TEvent& event, int timeoutMs) override;
+
+    std::int64_t NowMs() override;
+    std::int64_t TimeOfDayMs() override;
+    void HoldFrame() override;
+
+    void StartTextInput(TWindowId window) override;
+    void StopTextInput() override;
+    std::string ClipboardText() override;
+    void SetClipboardText(const std::string& text) override;
+
+    // How many device pixels a game pixel of the window takes across (and down).
+    int Scale(TWindowId window);
+    // The window's HWND, for tests that send it messages; null for an unknown window.
+    void* NativeHandle(TWindowId window);
+
+    class TImpl;
+
+private:
+    std::unique_ptr<TImpl> F;
+};
