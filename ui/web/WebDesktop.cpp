@@ -1,0 +1,370 @@
+#include "ui/web/WebDesktop.h"
+
+#include "ui/web/WebKeyMap.h"
+
+#include <emscripten.h>
+#include <emscripten/html5.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <string>
+
+// The page's side of the back end is TarnvelDesktop in WebDesktop.js.
+
+// clang-format off
+EM_JS(void, WebCreateWindow, (int id, int role, const char* caption, int width, int height), {
+    TarnvelDesktop.createWindow(id, role, UTF8ToString(caption), width, height);
+});
+EM_JS(void, WebSetCaption, (int id, const char* caption), {
+    TarnvelDesktop.setCaption(id, UTF8ToString(caption));
+});
+EM_JS(void, WebSetIcon, (const std::uint8_t* rgba, int width, int height), {
+    TarnvelDesktop.setIcon(HEAPU8.subarray(rgba, rgba + width * height * 4), width, height);
+});
+EM_JS(void, WebShowWindow, (int id), { TarnvelDesktop.showWindow(id); });
+EM_JS(void, WebHideWindow, (int id), { TarnvelDesktop.hideWindow(id); });
+EM_JS(void, WebDestroyWindow, (int id), { TarnvelDesktop.destroyWindow(id); });
+EM_JS(int, WebScreenWidth, (), { return TarnvelDesktop.screenSize()[0]; });
+EM_JS(int, WebScreenHeight, (), { return TarnvelDesktop.screenSize()[1]; });
+EM_JS(int, WebScale, (), { return TarnvelDesktop.scale; });
+EM_JS(void, WebPresent, (int id, const std::uint8_t* rgba, int width, int height,
+                         const int* rects, int count), {
+    TarnvelDesktop.present(id, HEAPU8.subarray(rgba, rgba + width * height * 4), width,
+                           height, HEAP32.subarray(rects >> 2, (rects >> 2) + count * 4));
+});
+EM_ASYNC_JS(void, WebWait, (int timeoutMs), { await TarnvelDesktop.wait(timeoutMs); });
+EM_JS(void, WebWake, (), { TarnvelDesktop.wake(); });
+EM_ASYNC_JS(void, WebHoldFrame, (), { await TarnvelDesktop.holdFrame(); });
+EM_JS(double, WebTimeOfDayMs, (), {
+    const now = new Date();
+    return ((now.getHours() * 60 + now.getMinutes()) * 60 + now.getSeconds()) * 1000 +
+           now.getMilliseconds();
+});
+EM_ASYNC_JS(char*, WebClipboardText, (), {
+    const text = await TarnvelDesktop.clipboardText();
+    const size = lengthBytesUTF8(text) + 1;
+    const copy = _malloc(size);
+    stringToUTF8(text, copy, size);
+    return copy;
+});
+EM_JS(void, WebSetClipboardText, (const char* text), {
+    TarnvelDesktop.setClipboardText(UTF8ToString(text));
+});
+EM_JS(void, WebProgramEnded, (int exitCode), { TarnvelDesktop.programEnded(exitCode); });
+// clang-format on
+
+namespace {
+
+const char* const PageWindow = EMSCRIPTEN_EVENT_TARGET_WINDOW;
+
+std::string CanvasSelector(TWindowId window) {
+    return "#tarnvel-window-" + std::to_string(window);
+}
+
+TShiftState ShiftOf(bool shift, bool ctrl, bool alt) {
+    return TShiftState((shift ? ssShift : 0) | (ctrl ? ssCtrl : 0) | (alt ? ssAlt : 0));
+}
+
+bool IsModifier(TKey key) {
+    return key == VK_SHIFT || key == VK_CONTROL || key == VK_MENU;
+}
+
+// Keys with Ctrl or the system key are the browser's shortcuts (a new tab, reload), except
+// those that the text field uses: select all, copy and cut. Ctrl+V is left to the browser so
+// that its paste event brings the text where the page may not read the clipboard itself.
+bool LeftToTheBrowser(TKey key, bool ctrl, bool alt, bool meta) {
+    if (key >= 112 && key <= 123) // F1 to F12
+        return true;
+    if (meta)
+        return true;
+    if (ctrl && !alt)
+        return key != VK_A && key != VK_C && key != VK_X && !IsModifier(key);
+    return false;
+}
+
+} // namespace
+
+TWebDesktop::TWebDesktop() {
+    emscripten_set_keydown_callback(PageWindow, this, true, &TWebDesktop::OnKey);
+    emscripten_set_keyup_callback(PageWindow, this, true, &TWebDesktop::OnKey);
+    emscripten_set_focus_callback(PageWindow, this, true, &TWebDesktop::OnFocus);
+    emscripten_set_blur_callback(PageWindow, this, true, &TWebDesktop::OnFocus);
+}
+
+TWebDesktop::~TWebDesktop() {
+    emscripten_html5_remove_all_event_listeners();
+    for (auto& [id, window] : FWindows)
+        WebDestroyWindow(int(id));
+}
+
+TWebDesktop::TWindow* TWebDesktop::Find(TWindowId window) {
+    auto found = FWindows.find(window);
+    return found == FWindows.end() ? nullptr : &found->second;
+}
+
+TWindowId TWebDesktop::KeyboardWindow() const {
+    for (auto it = FShown.rbegin(); it != FShown.rend(); ++it)
+        if (FWindows.at(*it).Role != TWindowRole::Main)
+            return *it;
+    for (const auto& [id, window] : FWindows)
+        if (window.Role == TWindowRole::Main)
+            return id;
+    return 0;
+}
+
+void TWebDesktop::Queue(TEvent event) {
+    if (FEnded)
+        return;
+    FQueue.push_back(std::move(event));
+    WebWake();
+}
+
+int TWebDesktop::OnKey(int type, const EmscriptenKeyboardEvent* key, void* self) {
+    auto& desktop = *static_cast<TWebDesktop*>(self);
+    if (desktop.FEnded)
+        return false;
+    const TKey code = WebVirtualKey(key->key, key->code);
+    const bool down = type == EMSCRIPTEN_EVENT_KEYDOWN;
+    const bool leave = LeftToTheBrowser(code, key->ctrlKey, key->altKey, key->metaKey);
+    const TWindowId window = desktop.KeyboardWindow();
+    if (code == 0 || window == 0)
+        return !leave;
+    // The browser repeats modifiers on some systems only; the class library repeats them alike
+    // everywhere.
+    if (down && key->repeat && IsModifier(code))
+        return true;
+    if (down)
+        desktop.FHeld.insert(code);
+    else
+        desktop.FHeld.erase(code);
+    TEvent event;
+    event.Kind = down ? TEventKind::KeyDown : TEventKind::KeyUp;
+    event.Window = window;
+    event.Key = code;
+    event.Shift = ShiftOf(key->shiftKey, key->ctrlKey, key->altKey);
+    event.Repeat = down && key->repeat;
+    desktop.Queue(event);
+    if (down && desktop.FTextInput) {
+        std::string_view text = WebTypedText(key->key, key->ctrlKey, key->altKey, key->metaKey);
+        if (!text.empty()) {
+            TEvent typed;
+            typed.Kind = TEventKind::TextInput;
+            typed.Window = window;
+            typed.Text = std::string(text);
+            desktop.Queue(typed);
+        }
+    }
+    return !leave;
+}
+
+int TWebDesktop::OnMouse(int type, const EmscriptenMouseEvent* mouse, void* data) {
+    const TWindow& window = *static_cast<const TWindow*>(data);
+    TWebDesktop& desktop = *window.Desktop;
+    if (desktop.FEnded || mouse->button != 0)
+        return false;
+    // The page shows the canvas scaled up by a whole number.
+    const int scale = std::max(1, WebScale());
+    TEvent event;
+    event.Kind = type == EMSCRIPTEN_EVENT_MOUSEDOWN ? TEventKind::MouseDown : TEventKind::MouseUp;
+    event.Window = window.Id;
+    event.X = int(mouse->targetX) / scale;
+    event.Y = int(mouse->targetY) / scale;
+    event.Shift = ShiftOf(mouse->shiftKey, mouse->ctrlKey, mouse->altKey);
+    desktop.Queue(event);
+    return true;
+}
+
+int TWebDesktop::OnFocus(int type, const EmscriptenFocusEvent*, void* self) {
+    auto& desktop = *static_cast<TWebDesktop*>(self);
+    const TWindowId window = desktop.KeyboardWindow();
+    if (window == 0)
+        return false;
+    const bool gained = type == EMSCRIPTEN_EVENT_FOCUS;
+    // The browser sends no release for a key let go while the page has no focus, so the keys
+    // still held are released here, as other window systems do when the keyboard leaves.
+    if (!gained) {
+        for (TKey held : desktop.FHeld) {
+            TEvent release;
+            release.Kind = TEventKind::KeyUp;
+            release.Window = window;
+            release.Key = held;
+            release.MadeUp = true;
+            desktop.Queue(release);
+        }
+        desktop.FHeld.clear();
+    }
+    TEvent event;
+    event.Kind = gained ? TEventKind::FocusGained : TEventKind::FocusLost;
+    event.Window = window;
+    desktop.Queue(event);
+    return false;
+}
+
+TWindowId TWebDesktop::CreateWindow(const TWindowSpec& request) {
+    const TWindowId id = FNextWindow++;
+    TWindow& window = FWindows[id];
+    window.Desktop = this;
+    window.Id = id;
+    window.Role = request.Role;
+    window.Size = request.ClientSize;
+    window.Rgba.assign(std::size_t(std::max(0, window.Size.Width)) *
+                           std::size_t(std::max(0, window.Size.Height)) * 4,
+                       0xFF);
+    WebCreateWindow(int(id), int(request.Role), request.Caption.c_str(), window.Size.Width,
+                    window.Size.Height);
+    const std::string canvas = CanvasSelector(id);
+    emscripten_set_mousedown_callback(canvas.c_str(), &window, true, &TWebDesktop::OnMouse);
+    emscripten_set_mouseup_callback(canvas.c_str(), &window, true, &TWebDesktop::OnMouse);
+    return id;
+}
+
+void TWebDesktop::SetCaption(TWindowId window, const std::string& caption) {
+    if (Find(window))
+        WebSetCaption(int(window), caption.c_str());
+}
+
+void TWebDesktop::SetIcon(TWindowId window, const TBitmap& icon) {
+    TWindow* w = Find(window);
+    if (!w || w->Role != TWindowRole::Main || icon.Empty())
+        return;
+    std::vector<std::uint8_t> rgba;
+    rgba.reserve(std::size_t(icon.Width()) * std::size_t(icon.Height()) * 4);
+    for (TColor c : icon.Pixels())
+        rgba.insert(rgba.end(),
+                    {std::uint8_t(c >> 16), std::uint8_t(c >> 8), std::uint8_t(c), 0xFF});
+    WebSetIcon(rgba.data(), icon.Width(), icon.Height());
+}
+
+void TWebDesktop::ShowWindow(TWindowId window, int, int) {
+    TWindow* w = Find(window);
+    if (!w)
+        return;
+    // The page places the windows itself: the main window in the middle of the page, boxes
+    // centred over it.
+    w->Shown = true;
+    FShown.erase(std::remove(FShown.begin(), FShown.end(), window), FShown.end());
+    FShown.push_back(window);
+    WebShowWindow(int(window));
+}
+
+void TWebDesktop::HideWindow(TWindowId window) {
+    TWindow* w = Find(window);
+    if (!w)
+        return;
+    w->Shown = false;
+    FShown.erase(std::remove(FShown.begin(), FShown.end(), window), FShown.end());
+    WebHideWindow(int(window));
+}
+
+void TWebDesktop::DestroyWindow(TWindowId window) {
+    if (!Find(window))
+        return;
+    const std::string canvas = CanvasSelector(window);
+    emscripten_set_mousedown_callback(canvas.c_str(), nullptr, true, nullptr);
+    emscripten_set_mouseup_callback(canvas.c_str(), nullptr, true, nullptr);
+    HideWindow(window);
+    WebDestroyWindow(int(window));
+    FWindows.erase(window);
+    // What is still queued for the window belonged to it alone.
+    FQueue.erase(std::remove_if(FQueue.begin(), FQueue.end(),
+                                [window](const TEvent& e) { return e.Window == window; }),
+                 FQueue.end());
+}
+
+TSize TWebDesktop::ScreenSize() {
+    return {WebScreenWidth(), WebScreenHeight()};
+}
+
+TFrameExtents TWebDesktop::FrameExtents(TWindowId) {
+    return {};
+}
+
+void TWebDesktop::Present(TWindowId window, const TBitmap& frame,
+                          const std::vector<TRect>& changed) {
+    TWindow* w = Find(window);
+    if (!w || !w->Shown || frame.Width() != w->Size.Width || frame.Height() != w->Size.Height)
+        return;
+    std::vector<int> rects;
+    rects.reserve(changed.size() * 4);
+    for (const TRect& r : changed) {
+        const TRect clipped = r.Intersection({0, 0, frame.Width(), frame.Height()});
+        if (clipped.Empty())
+            continue;
+        for (int y = clipped.Top; y < clipped.Top + clipped.Height; ++y) {
+            const TColor* source = frame.Row(y) + clipped.Left;
+            std::uint8_t* target =
+                w->Rgba.data() + (std::size_t(y) * std::size_t(frame.Width()) + clipped.Left) * 4;
+            for (int x = 0; x < clipped.Width; ++x, target += 4) {
+                const TColor c = source[x];
+                target[0] = std::uint8_t(c >> 16);
+                target[1] = std::uint8_t(c >> 8);
+                target[2] = std::uint8_t(c);
+            }
+        }
+        rects.insert(rects.end(), {clipped.Left, clipped.Top, clipped.Width, clipped.Height});
+    }
+    if (!rects.empty())
+        WebPresent(int(window), w->Rgba.data(), frame.Width(), frame.Height(), rects.data(),
+                   int(rects.size() / 4));
+}
+
+bool TWebDesktop::WaitEvent(TEvent& event, int timeoutMs) {
+    const double deadline = emscripten_get_now() + std::max(timeoutMs, 0);
+    while (FQueue.empty()) {
+        if (timeoutMs == 0)
+            return false;
+        if (timeoutMs < 0) {
+            WebWait(-1);
+            continue;
+        }
+        const double left = deadline - emscripten_get_now();
+        if (left <= 0)
+            return false;
+        WebWait(int(left + 0.999));
+    }
+    event = std::move(FQueue.front());
+    FQueue.pop_front();
+    return true;
+}
+
+std::int64_t TWebDesktop::NowMs() {
+    return std::int64_t(emscripten_get_now());
+}
+
+std::int64_t TWebDesktop::TimeOfDayMs() {
+    return std::int64_t(WebTimeOfDayMs());
+}
+
+void TWebDesktop::HoldFrame() {
+    WebHoldFrame();
+}
+
+void TWebDesktop::StartTextInput(TWindowId) {
+    FTextInput = true;
+}
+
+void TWebDesktop::StopTextInput() {
+    FTextInput = false;
+}
+
+std::string TWebDesktop::ClipboardText() {
+    char* text = WebClipboardText();
+    std::string result = text ? text : "";
+    std::free(text);
+    return result;
+}
+
+void TWebDesktop::SetClipboardText(const std::string& text) {
+    WebSetClipboardText(text.c_str());
+}
+
+bool TWebDesktop::RepeatsKey(TKey key) {
+    return !IsModifier(key);
+}
+
+void TWebDesktop::ProgramEnded(int exitCode) {
+    FEnded = true;
+    FQueue.clear();
+    emscripten_html5_remove_all_event_listeners();
+    WebProgramEnded(exitCode);
+}

@@ -1,0 +1,94 @@
+#pragma once
+
+// The browser back end, over Emscripten's html5.h and the page's side in WebDesktop.js:
+//  - windows: a canvas each in the page's desktop element, the main window's caption as the
+//    page's title, boxes centred over the main window with their caption above them;
+//  - the screen is the browser's viewport in the game's pixels (the page scales them up);
+//  - presenting: the changed rectangles go into the window's canvas with putImageData;
+//  - events: keys as virtual-key codes (the layout's Latin letter, else the physical key),
+//    the browser's own auto-repeat (Shift's repeats are the class library's), typed text, the
+//    left mouse button on a canvas, the page's focus;
+//  - waiting on a promise that an event or the timeout resolves, so the page sleeps until
+//    something happens; the program must be built with ASYNCIFY;
+//  - the clock: performance.now() and the local time of day;
+//  - holding a frame on requestAnimationFrame, with a timer where the tab is hidden;
+//  - the clipboard through the browser's clipboard API where the page may use it, else the
+//    text last pasted into the page or copied from it.
+// When the program ends, ProgramEnded tells the page, which takes no more input.
+
+#include "ui/desktop/Desktop.h"
+
+#include <deque>
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+struct EmscriptenKeyboardEvent;
+struct EmscriptenMouseEvent;
+struct EmscriptenFocusEvent;
+
+class TWebDesktop : public TDesktop {
+public:
+    TWebDesktop();
+    ~TWebDesktop() override;
+    TWebDesktop(const TWebDesktop&) = delete;
+    TWebDesktop& operator=(const TWebDesktop&) = delete;
+
+    TWindowId CreateWindow(const TWindowSpec& request) override;
+    void SetCaption(TWindowId window, const std::string& caption) override;
+    void SetIcon(TWindowId window, const TBitmap& icon) override;
+    void ShowWindow(TWindowId window, int left, int top) override;
+    void HideWindow(TWindowId window) override;
+    void DestroyWindow(TWindowId window) override;
+
+    TSize ScreenSize() override;
+    TFrameExtents FrameExtents(TWindowId window) override;
+
+    void Present(TWindowId window, const TBitmap& frame,
+                 const std::vector<TRect>& changed) override;
+
+    bool WaitEvent(TEvent& event, int timeoutMs) override;
+
+    std::int64_t NowMs() override;
+    std::int64_t TimeOfDayMs() override;
+    void HoldFrame() override;
+
+    void StartTextInput(TWindowId window) override;
+    void StopTextInput() override;
+    std::string ClipboardText() override;
+    void SetClipboardText(const std::string& text) override;
+
+    bool RepeatsKey(TKey key) override;
+
+    // Tells the page that the program has ended with this exit code; it takes no more input.
+    void ProgramEnded(int exitCode);
+
+private:
+    struct TWindow {
+        TWebDesktop* Desktop = nullptr; // for the mouse callbacks, which get the window
+        TWindowId Id = 0;
+        TWindowRole Role = TWindowRole::Main;
+        TSize Size;
+        bool Shown = false;
+        // The window's pixels as the canvas takes them, red, green, blue and alpha.
+        std::vector<std::uint8_t> Rgba;
+    };
+
+    static int OnKey(int type, const EmscriptenKeyboardEvent* key, void* self);
+    static int OnMouse(int type, const EmscriptenMouseEvent* mouse, void* window);
+    static int OnFocus(int type, const EmscriptenFocusEvent* focus, void* self);
+
+    TWindow* Find(TWindowId window);
+    // The window that has the keyboard: the newest shown box, else the main window.
+    TWindowId KeyboardWindow() const;
+    void Queue(TEvent event);
+
+    std::map<TWindowId, TWindow> FWindows;
+    std::vector<TWindowId> FShown; // in the order they were shown
+    TWindowId FNextWindow = 1;
+    std::deque<TEvent> FQueue;
+    std::set<TKey> FHeld; // keys pressed and not yet released
+    bool FTextInput = false;
+    bool FEnded = false;
+};

@@ -1,0 +1,208 @@
+// The page's side of the web back end (TWebDesktop): a canvas for each window in the page's
+// element #tarnvel-desktop, the program's waits and frame holds as promises, and the
+// clipboard. The page itself (focus, scale, the end of the game) listens to the events that
+// this object sends to the window: "tarnvel-layout" and "tarnvel-ended".
+var TarnvelDesktop = {
+  windows: new Map(),
+  main: null,
+  scale: 1,
+  waker: null,
+  wakeTimer: 0,
+  pasted: '',
+  ended: false,
+
+  root() {
+    return document.getElementById('tarnvel-desktop') || document.body;
+  },
+
+  createWindow(id, role, caption, width, height) {
+    const frame = document.createElement('div');
+    frame.className = role === 0 ? 'tarnvel-main' : 'tarnvel-box';
+    frame.style.visibility = 'hidden';
+    let title = null;
+    if (role !== 0) {
+      title = document.createElement('div');
+      title.className = 'tarnvel-caption';
+      title.textContent = caption;
+      frame.appendChild(title);
+    }
+    const canvas = document.createElement('canvas');
+    canvas.id = 'tarnvel-window-' + id;
+    canvas.width = width;
+    canvas.height = height;
+    frame.appendChild(canvas);
+    this.root().appendChild(frame);
+    const window_ = {role, frame, title, canvas, width, height,
+                     context: canvas.getContext('2d', {alpha: false})};
+    this.windows.set(id, window_);
+    if (role === 0) {
+      this.main = window_;
+      document.title = caption;
+    }
+    this.layout();
+  },
+
+  setCaption(id, caption) {
+    const w = this.windows.get(id);
+    if (!w)
+      return;
+    if (w === this.main)
+      document.title = caption;
+    else
+      w.title.textContent = caption;
+  },
+
+  setIcon(rgba, width, height) {
+    const canvas = document.createElement('canvas');
+    canvas.width = width;
+    canvas.height = height;
+    canvas.getContext('2d').putImageData(
+        new ImageData(new Uint8ClampedArray(rgba), width, height), 0, 0);
+    let link = document.querySelector('link[rel="icon"]');
+    if (!link) {
+      link = document.createElement('link');
+      link.rel = 'icon';
+      document.head.appendChild(link);
+    }
+    link.href = canvas.toDataURL('image/png');
+  },
+
+  showWindow(id) {
+    const w = this.windows.get(id);
+    if (!w)
+      return;
+    // The newest window shown is on top of the others.
+    this.root().appendChild(w.frame);
+    w.frame.style.visibility = 'visible';
+    w.frame.dataset.shown = 'yes';
+  },
+
+  hideWindow(id) {
+    const w = this.windows.get(id);
+    if (w) {
+      w.frame.style.visibility = 'hidden';
+      delete w.frame.dataset.shown;
+    }
+  },
+
+  destroyWindow(id) {
+    const w = this.windows.get(id);
+    if (!w)
+      return;
+    w.frame.remove();
+    this.windows.delete(id);
+    if (w === this.main)
+      this.main = null;
+  },
+
+  // The viewport in the game's pixels.
+  screenSize() {
+    return [Math.floor(window.innerWidth / this.scale),
+            Math.floor(window.innerHeight / this.scale)];
+  },
+
+  // The largest whole scale at which the game fits the viewport, at least 1. The page may
+  // give the main window's size on the desktop element (data-width, data-height), so that a
+  // box shown before the main window has the scale and the place it will have later.
+  layout() {
+    const root = this.root();
+    const width = this.main ? this.main.width : Number(root.dataset.width);
+    const height = this.main ? this.main.height : Number(root.dataset.height);
+    if (width > 0 && height > 0) {
+      const fit = Math.min(window.innerWidth / width, window.innerHeight / height);
+      this.scale = Math.max(1, Math.floor(fit));
+      root.style.width = width * this.scale + 'px';
+      root.style.height = height * this.scale + 'px';
+    }
+    for (const w of this.windows.values()) {
+      w.canvas.style.width = w.width * this.scale + 'px';
+      w.canvas.style.height = w.height * this.scale + 'px';
+    }
+    document.documentElement.style.setProperty('--tarnvel-scale', String(this.scale));
+    window.dispatchEvent(new CustomEvent('tarnvel-layout', {detail: this.scale}));
+  },
+
+  present(id, rgba, width, height, rects) {
+    const w = this.windows.get(id);
+    if (!w)
+      return;
+    const image = new ImageData(
+        new Uint8ClampedArray(rgba.buffer, rgba.byteOffset, rgba.length), width, height);
+    for (let i = 0; i < rects.length; i += 4)
+      w.context.putImageData(image, 0, 0, rects[i], rects[i + 1], rects[i + 2], rects[i + 3]);
+  },
+
+  // Resolves when wake() is called or after timeoutMs (never when it is negative).
+  wait(timeoutMs) {
+    return new Promise((resolve) => {
+      this.waker = resolve;
+      if (timeoutMs >= 0)
+        this.wakeTimer = setTimeout(() => this.wake(), timeoutMs);
+    });
+  },
+
+  wake() {
+    const waker = this.waker;
+    if (!waker)
+      return;
+    this.waker = null;
+    clearTimeout(this.wakeTimer);
+    // The program goes on once the event's handler has returned, never inside it.
+    Promise.resolve().then(waker);
+  },
+
+  // Resolves at the next animation frame; a hidden tab gets none, so a timer stands in.
+  holdFrame() {
+    return new Promise((resolve) => {
+      let timer = 0;
+      const done = () => {
+        clearTimeout(timer);
+        resolve();
+      };
+      timer = setTimeout(done, document.hidden ? 16 : 100);
+      if (!document.hidden)
+        requestAnimationFrame(done);
+    });
+  },
+
+  // The clipboard itself where the page may read it, else what was last pasted into the page
+  // or copied from the game. A page without the permission would be asked for it, and the
+  // game would wait for the answer, so it is not asked.
+  async clipboardText() {
+    try {
+      const permission = await navigator.permissions.query({name: 'clipboard-read'});
+      if (permission.state === 'granted')
+        return await navigator.clipboard.readText();
+    } catch (error) {
+      // No permission API or no clipboard: the page's own text below.
+    }
+    // The paste event of the key press that asked comes after the key's handler.
+    await new Promise((resolve) => setTimeout(resolve, 0));
+    return this.pasted;
+  },
+
+  setClipboardText(text) {
+    this.pasted = text;
+    if (navigator.clipboard && navigator.clipboard.writeText)
+      navigator.clipboard.writeText(text).catch(() => {});
+  },
+
+  programEnded(exitCode) {
+    this.ended = true;
+    this.wake();
+    window.dispatchEvent(new CustomEvent('tarnvel-ended', {detail: exitCode}));
+  },
+};
+
+window.addEventListener('resize', () => TarnvelDesktop.layout());
+document.addEventListener('keydown', (event) => {
+  if ((event.ctrlKey || event.metaKey) && event.code === 'KeyV')
+    TarnvelDesktop.pasted = '';
+}, true);
+document.addEventListener('paste', (event) => {
+  if (TarnvelDesktop.ended)
+    return;
+  TarnvelDesktop.pasted = event.clipboardData ? event.clipboardData.getData('text/plain') : '';
+  event.preventDefault();
+});
+TarnvelDesktop.layout();
