@@ -1,0 +1,49 @@
+#!/usr/bin/env python3
+"""Runs the Windows build's tests under wine in an X server of their own: the cross-built
+suite through ctest (whose emulator is wine), then tarnvel.exe played as a person would.
+
+    run_under_wine.py --build build-windows [--jobs N]
+
+The wine prefix lives in the build folder and is made on the first run. Wine's services are
+started before ctest, which would otherwise wait for them to end, and stopped at the end.
+"""
+import argparse
+import os
+import pathlib
+import subprocess
+import sys
+
+HERE = pathlib.Path(__file__).resolve().parent
+sys.path.insert(0, str(HERE.parent / "e2e"))
+sys.path.insert(0, str(HERE))
+
+import xharness  # noqa: E402
+import wineprefix  # noqa: E402
+
+
+def main():
+    parser = argparse.ArgumentParser()
+    parser.add_argument("--build", required=True, type=pathlib.Path)
+    parser.add_argument("--jobs", type=int, default=4)
+    args = parser.parse_args()
+    build = args.build.resolve()
+    prefix = wineprefix.WinePrefix(build / "wineprefix")
+    with xharness.XServer() as server:
+        env = prefix.env(server.env())
+        prefix.prepare(env)
+        try:
+            ctest = subprocess.run(["ctest", "--test-dir", str(build), "--output-on-failure",
+                                    f"-j{args.jobs}"], env=env, stdin=subprocess.DEVNULL)
+        finally:
+            prefix.stop(env)
+    if ctest.returncode != 0:
+        return ctest.returncode
+    exe = build / "app" / "windows" / "tarnvel.exe"
+    return subprocess.run([sys.executable, "-B", str(HERE / "test_exe.py"), "--exe", str(exe),
+                           "--prefix", str(prefix.path),
+                           "--assets", str(HERE.parent.parent / "assets")],
+                          stdin=subprocess.DEVNULL).returncode
+
+
+if __name__ == "__main__":
+    sys.exit(main())
