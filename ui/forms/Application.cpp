@@ -12,7 +12,7 @@
 TApplication* Application = nullptr;
 
 TApplication::TApplication(TDesktop& desktop, TFontEngine& fonts)
-    : FDesktop(desktop), FFonts(fonts) {
+    : FDesktop(desktop), FFonts(fonts), FKeyRepeater(desktop) {
     Application = this;
     SetTimeOfDaySource([this] { return FDesktop.TimeOfDayMs(); });
 }
@@ -88,8 +88,13 @@ bool TApplication::ProcessOne() {
         event = std::move(FPending.front());
         FPending.pop_front();
     } else if (!FDesktop.WaitEvent(event, 0)) {
+        if (std::optional<TEvent> repeat = FKeyRepeater.TakeDue(Now())) {
+            Dispatch(*repeat);
+            return true;
+        }
         return FireDueTimer();
     }
+    FKeyRepeater.Observe(event, Now());
     Dispatch(event);
     return true;
 }
@@ -115,6 +120,8 @@ int TApplication::MillisecondsToNextTimer() const {
     for (TTimer* timer : FTimers)
         if (timer->Armed())
             next = std::min(next, timer->Due());
+    if (std::optional<std::int64_t> repeat = FKeyRepeater.NextDue())
+        next = std::min(next, *repeat);
     if (next == std::numeric_limits<std::int64_t>::max())
         return -1;
     std::int64_t wait = next - Now();
@@ -137,13 +144,21 @@ void TApplication::Dispatch(const TEvent& event) {
         Terminate();
         return;
     }
+    // A release that the window system made up as the keyboard left is none the user made.
+    if (event.MadeUp)
+        return;
+    bool isKeyboard = event.Kind == TEventKind::KeyDown || event.Kind == TEventKind::KeyUp ||
+                      event.Kind == TEventKind::TextInput;
+    bool isInput =
+        isKeyboard || event.Kind == TEventKind::MouseDown || event.Kind == TEventKind::MouseUp;
     TForm* form = FindForm(event.Window);
+    // Typed input goes to the window that has the keyboard now, which may be a box that
+    // opened after the key was pressed.
+    if (isKeyboard && !event.Directed)
+        form = KeyboardForm(form);
     if (!form)
         return;
     TForm* modal = ActiveModal();
-    bool isInput = event.Kind == TEventKind::KeyDown || event.Kind == TEventKind::KeyUp ||
-                   event.Kind == TEventKind::TextInput || event.Kind == TEventKind::MouseDown ||
-                   event.Kind == TEventKind::MouseUp;
     // While a box is open the other windows take no input. Closing the main window still
     // asks to quit, which closes the box too.
     if (modal && form != modal) {
@@ -157,6 +172,27 @@ void TApplication::Dispatch(const TEvent& event) {
     } catch (const std::exception& error) {
         ShowException(error);
     }
+}
+
+TForm* TApplication::KeyboardForm(TForm* named) const {
+    if (TForm* modal = ActiveModal(); modal && modal->Visible())
+        return modal;
+    if (named && named->Visible())
+        return named;
+    if (FMainForm && FMainForm->Visible())
+        return FMainForm;
+    return named;
+}
+
+void TApplication::Uncovered(const TForm* hidden, const TRect& screenArea) {
+    for (TForm* form : FForms)
+        if (form != hidden && form->Visible()) {
+            TRect client = form->ClientRectOnScreen();
+            TRect lost = client.Intersection(screenArea);
+            if (!lost.Empty())
+                form->Invalidate(
+                    {lost.Left - client.Left, lost.Top - client.Top, lost.Width, lost.Height});
+        }
 }
 
 void TApplication::PaintPending() {

@@ -2,6 +2,7 @@
 
 #include "ui/desktop/Desktop.h"
 #include "ui/desktop/Event.h"
+#include "ui/forms/KeyRepeater.h"
 #include "ui/text/FontEngine.h"
 
 #include <cstdint>
@@ -83,6 +84,8 @@ public:
     void PopModal(TForm* form);
     TForm* ActiveModal() const { return FModalStack.empty() ? nullptr : FModalStack.back(); }
     void PaintPending();
+    // A window was hidden from this area of the screen: the windows below it paint it again.
+    void Uncovered(const TForm* hidden, const TRect& screenArea);
 
 private:
     void AdoptForm(TForm* form);
@@ -90,6 +93,7 @@ private:
     bool FireDueTimer();
     void Dispatch(const TEvent& event);
     TForm* FindForm(TWindowId window) const;
+    TForm* KeyboardForm(TForm* named) const;
     int MillisecondsToNextTimer() const;
 
     TDesktop& FDesktop;
@@ -102,6 +106,7 @@ private:
     std::vector<TTimer*> FTimers;
     std::vector<TForm*> FModalStack;
     std::deque<TEvent> FPending;
+    TKeyRepeater FKeyRepeater;
     bool FTerminated = false;
 };
 

@@ -13,8 +13,12 @@ TForm::~TForm() {
     Application->UnregisterForm(this);
     FControls.clear();
     FComponents.clear();
-    if (FHandle)
+    if (FHandle) {
+        TRect area = OuterRectOnScreen();
         Application->Desktop().DestroyWindow(FHandle);
+        if (FVisible)
+            Application->Uncovered(this, area);
+    }
 }
 
 TFontEngine& TForm::Fonts() const {
@@ -93,6 +97,8 @@ void TForm::Show() {
         left = std::max(0, (screen.Width - outerWidth) / 2);
         top = std::max(0, (screen.Height - outerHeight) / 2);
         FShownBefore = true;
+        FScreenLeft = left;
+        FScreenTop = top;
     }
     desktop.ShowWindow(FHandle, left, top);
     FVisible = true;
@@ -107,7 +113,23 @@ void TForm::Hide() {
     if (!FVisible)
         return;
     FVisible = false;
+    TRect area = OuterRectOnScreen();
     Application->Desktop().HideWindow(FHandle);
+    // Without a compositor the window system keeps no pixels of the windows below: what this
+    // one covered is painted again at the next paint, also by a repaint at once.
+    Application->Uncovered(this, area);
+}
+
+TRect TForm::OuterRectOnScreen() const {
+    TFrameExtents frame = FHandle ? Application->Desktop().FrameExtents(FHandle) : TFrameExtents{};
+    return {FScreenLeft, FScreenTop, FClientSize.Width + frame.Left + frame.Right,
+            FClientSize.Height + frame.Top + frame.Bottom};
+}
+
+TRect TForm::ClientRectOnScreen() const {
+    TFrameExtents frame = FHandle ? Application->Desktop().FrameExtents(FHandle) : TFrameExtents{};
+    return {FScreenLeft + frame.Left, FScreenTop + frame.Top, FClientSize.Width,
+            FClientSize.Height};
 }
 
 void TForm::Close() {

@@ -50,6 +50,9 @@ public:
     void Show();
     void Hide();
     bool Visible() const { return FVisible; }
+    // Where the library put the window on the screen: its outer frame and its client area.
+    TRect OuterRectOnScreen() const;
+    TRect ClientRectOnScreen() const;
     // The user's close command; the main form's close asks the application to quit.
     virtual void Close();
     // Runs the form as a modal box in a nested event loop until it has an answer, or at once
@@ -99,6 +102,8 @@ private:
     TWindowId FHandle = 0;
     bool FVisible = false;
     bool FShownBefore = false;
+    int FScreenLeft = 0;
+    int FScreenTop = 0;
     TModalResult FModalResult = TModalResult::mrNone;
     TBitmap FFrame;
     std::vector<TRect> FInvalid;
