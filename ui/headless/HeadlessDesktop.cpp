@@ -28,6 +28,11 @@ TEvent KeyEvent(TEventKind kind, TKey key, TShiftState shift = 0, bool repeat = 
     return event;
 }
 
+bool IsKeyboardInput(TEventKind kind) {
+    return kind == TEventKind::KeyDown || kind == TEventKind::KeyUp ||
+           kind == TEventKind::TextInput;
+}
+
 TBoxAnswer Keyed(TWindowRole role, TKey key, std::optional<std::string> text) {
     TBoxAnswer answer;
     answer.Role = role;
@@ -70,8 +75,10 @@ void THeadlessDesktop::ShowWindow(TWindowId id, int left, int top) {
     if (window.Request.Role != TWindowRole::Main) {
         FShownBoxes.push_back(id);
         FBoxes.push_back({window.Request.Role, window.Request.Caption, window.Request.Text, FNow});
-        Answer(id, window);
     }
+    KeyboardMoved();
+    if (window.Request.Role != TWindowRole::Main)
+        Answer(id, window);
 }
 
 void THeadlessDesktop::Answer(TWindowId id, const TWindow& box) {
@@ -101,11 +108,82 @@ void THeadlessDesktop::Answer(TWindowId id, const TWindow& box) {
 }
 
 void THeadlessDesktop::HideWindow(TWindowId id) {
-    FWindows.at(id).Visible = false;
+    TWindow& window = FWindows.at(id);
+    if (window.Visible)
+        LeaveTheirPixels(window);
+    window.Visible = false;
     std::erase(FShownBoxes, id);
+    KeyboardMoved();
+}
+
+void THeadlessDesktop::LeaveTheirPixels(const TWindow& hidden) {
+    // No compositor keeps the pixels of the windows below: they show what the hidden window
+    // showed until they are presented again, and are told so by an expose event.
+    TRect outer{hidden.Left, hidden.Top,
+                hidden.Request.ClientSize.Width + FFrame.Left + FFrame.Right,
+                hidden.Request.ClientSize.Height + FFrame.Top + FFrame.Bottom};
+    int clientLeft = hidden.Left + FFrame.Left, clientTop = hidden.Top + FFrame.Top;
+    for (auto& [id, below] : FWindows) {
+        if (&below == &hidden || !below.Visible)
+            continue;
+        int left = below.Left + FFrame.Left, top = below.Top + FFrame.Top;
+        TRect lost = outer.Intersection({left, top, below.Frame.Width(), below.Frame.Height()});
+        if (lost.Empty())
+            continue;
+        for (int y = lost.Top; y < lost.Bottom(); ++y)
+            for (int x = lost.Left; x < lost.Right(); ++x) {
+                int hx = x - clientLeft, hy = y - clientTop;
+                bool inClient =
+                    hx >= 0 && hy >= 0 && hx < hidden.Frame.Width() && hy < hidden.Frame.Height();
+                below.Frame.SetPixel(x - left, y - top, inClient ? hidden.Frame.Pixel(hx, hy) : 0);
+            }
+        TEvent expose;
+        expose.Kind = TEventKind::Expose;
+        expose.Window = id;
+        Post(expose);
+    }
+}
+
+TWindowId THeadlessDesktop::KeyboardWindowAt(std::int64_t at) const {
+    TWindowId window = FMainWindow;
+    for (const auto& [since, which] : FKeyboardHistory)
+        if (since <= at)
+            window = which;
+    return window;
+}
+
+void THeadlessDesktop::KeyboardMoved() {
+    TWindowId now = FAway ? 0 : KeyboardWindow();
+    TWindowId before = FKeyboardHistory.empty() ? 0 : FKeyboardHistory.back().second;
+    if (now == before)
+        return;
+    FKeyboardHistory.emplace_back(FNow, now);
+    if (before && FWindows.count(before)) {
+        // As a real window system does, the window that loses the keyboard is told that every
+        // key held is let go, though the keys are still down.
+        for (TKey key : FHeldKeys) {
+            TEvent release = KeyEvent(TEventKind::KeyUp, key);
+            release.Window = before;
+            release.MadeUp = true;
+            Post(release);
+        }
+        TEvent lost;
+        lost.Kind = TEventKind::FocusLost;
+        lost.Window = before;
+        Post(lost);
+    }
+    FHeldKeys.clear();
+    if (now) {
+        TEvent gained;
+        gained.Kind = TEventKind::FocusGained;
+        gained.Window = now;
+        Post(gained);
+    }
 }
 
 void THeadlessDesktop::DestroyWindow(TWindowId id) {
+    if (auto found = FWindows.find(id); found != FWindows.end() && found->second.Visible)
+        LeaveTheirPixels(found->second);
     std::erase(FShownBoxes, id);
     FWindows.erase(id);
     if (FMainWindow == id)
@@ -114,6 +192,7 @@ void THeadlessDesktop::DestroyWindow(TWindowId id) {
         FTextInputWindow = 0;
     // Input still queued for a destroyed box goes nowhere, as on a real desktop.
     std::erase_if(FQueue, [id](const TScheduled& s) { return s.Event.Window == id; });
+    KeyboardMoved();
 }
 
 void THeadlessDesktop::Present(TWindowId id, const TBitmap& frame,
@@ -146,39 +225,67 @@ TWindowId THeadlessDesktop::KeyboardWindow() const {
 
 bool THeadlessDesktop::WaitEvent(TEvent& event, int timeoutMs) {
     std::int64_t deadline = timeoutMs < 0 ? -1 : FNow + timeoutMs;
-    if (FQueue.empty() || FQueue.front().At > FNow) {
-        if (timeoutMs == 0) {
-            // A program that asks again and again without ever waiting would spin a core on
-            // a real desktop; here the clock would never move and the test would hang.
-            if (++FIdlePolls > 1000000) {
-                FIdlePolls = 0;
-                throw THeadlessStall{"the program polls for events without ever waiting"};
+    for (;;) {
+        if (FQueue.empty() || FQueue.front().At > FNow) {
+            if (timeoutMs == 0) {
+                // A program that asks again and again without ever waiting would spin a core on
+                // a real desktop; here the clock would never move and the test would hang.
+                if (++FIdlePolls > 1000000) {
+                    FIdlePolls = 0;
+                    throw THeadlessStall{"the program polls for events without ever waiting"};
+                }
+                return false;
             }
-            return false;
+            ++FSleeps;
+            FIdlePolls = 0;
+            if (FQueue.empty() && timeoutMs < 0)
+                throw THeadlessStall{"the program waits for input and none is scripted"};
+            std::int64_t next = FQueue.empty() ? deadline : FQueue.front().At;
+            if (deadline >= 0)
+                next = std::min(next, deadline);
+            FNow = std::max(FNow, next);
+            CheckTimeLimit();
+            if (FQueue.empty() || FQueue.front().At > FNow)
+                return false;
         }
-        ++FSleeps;
         FIdlePolls = 0;
-        if (FQueue.empty() && timeoutMs < 0)
-            throw THeadlessStall{"the program waits for input and none is scripted"};
-        std::int64_t next = FQueue.empty() ? deadline : FQueue.front().At;
-        if (deadline >= 0)
-            next = std::min(next, deadline);
-        FNow = std::max(FNow, next);
-        CheckTimeLimit();
-        if (FQueue.empty() || FQueue.front().At > FNow)
+        std::int64_t at = FQueue.front().At;
+        event = std::move(FQueue.front().Event);
+        FQueue.erase(FQueue.begin());
+        if (TakeScripted(event, at))
+            return true;
+    }
+}
+
+bool THeadlessDesktop::TakeScripted(TEvent& event, std::int64_t at) {
+    if (event.Window == 0 &&
+        (event.Kind == TEventKind::FocusLost || event.Kind == TEventKind::FocusGained) &&
+        event.Directed) {
+        // The keyboard going to another program, or coming back.
+        FAway = event.Kind == TEventKind::FocusLost;
+        KeyboardMoved();
+        return false;
+    }
+    if (event.Window == 0) {
+        // Typed: the window that had the keyboard when the key went down, none when another
+        // program had it.
+        event.Window = IsKeyboardInput(event.Kind) ? KeyboardWindowAt(at) : KeyboardWindow();
+        if (event.Window == 0)
             return false;
     }
-    FIdlePolls = 0;
-    event = std::move(FQueue.front().Event);
-    FQueue.erase(FQueue.begin());
-    if (event.Window == 0)
-        event.Window = KeyboardWindow();
+    if (event.Kind == TEventKind::KeyDown && !event.MadeUp &&
+        std::find(FHeldKeys.begin(), FHeldKeys.end(), event.Key) == FHeldKeys.end())
+        FHeldKeys.push_back(event.Key);
+    if (event.Kind == TEventKind::KeyUp && !event.MadeUp)
+        std::erase(FHeldKeys, event.Key);
     return true;
 }
 
 void THeadlessDesktop::Post(TEvent event, std::int64_t at) {
     if (at < 0)
         at = FNow;
+    if (event.Window != 0 && IsKeyboardInput(event.Kind))
+        event.Directed = true;
     TScheduled scheduled{at, FNextOrder++, std::move(event)};
     auto it = std::upper_bound(FQueue.begin(), FQueue.end(), scheduled,
                                [](const TScheduled& a, const TScheduled& b) {
@@ -212,6 +319,25 @@ void THeadlessDesktop::PostClose(TWindowId window, std::int64_t at) {
     event.Kind = TEventKind::Close;
     event.Window = window;
     Post(std::move(event), at);
+}
+
+void THeadlessDesktop::PostFocusAway(std::int64_t at) {
+    TEvent away;
+    away.Kind = TEventKind::FocusLost;
+    away.Directed = true;
+    Post(away, at);
+}
+
+void THeadlessDesktop::PostFocusBack(std::int64_t at) {
+    TEvent back;
+    back.Kind = TEventKind::FocusGained;
+    back.Directed = true;
+    Post(back, at);
+}
+
+bool THeadlessDesktop::RepeatsKey(TKey key) {
+    // As X11 and Wayland, and browsers on Linux: the modifiers do not repeat.
+    return key != VK_SHIFT && key != VK_CONTROL && key != VK_MENU;
 }
 
 TBoxAnswer THeadlessDesktop::Ok(std::optional<std::string> text) {

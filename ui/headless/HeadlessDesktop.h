@@ -6,6 +6,7 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 // Thrown when a scripted run can never go on (it waits for ever with nothing scheduled) or
@@ -33,7 +34,11 @@ struct TShownBox {
 
 // The virtual back end: a virtual clock, scripted input, scripted answers to the boxes, and
 // frames kept as pixel buffers. Nothing waits in real time; a whole game runs in
-// milliseconds.
+// milliseconds. It behaves as a real desktop does, not as an ideal one: it repeats no modifier
+// key (the repeats of other keys come as the script posts them); a typed key names the window
+// that had the keyboard when it was typed; a hidden window leaves its pixels on the windows
+// below until they are presented again; when the keyboard leaves a window, that window gets a
+// made-up release of every key held, then FocusLost.
 class THeadlessDesktop : public TDesktop {
 public:
     explicit THeadlessDesktop(TSize screen = {1024, 768});
@@ -57,23 +62,32 @@ public:
     void StopTextInput() override { FTextInputWindow = 0; }
     std::string ClipboardText() override { return FClipboard; }
     void SetClipboardText(const std::string& text) override { FClipboard = text; }
+    TKeyRepeat KeyRepeat() override { return FKeyRepeat; }
+    bool RepeatsKey(TKey key) override;
 
     // The clock.
     void SetTimeOfDay(std::int64_t msSinceMidnight) { FTimeOfDay = msSinceMidnight; }
     void SetFrameHoldMs(int ms) { FFrameHoldMs = ms; }
     void SetTimeLimit(std::int64_t ms) { FTimeLimit = ms; }
     void SetFrameExtents(TFrameExtents frame) { FFrame = frame; }
+    void SetKeyRepeat(TKeyRepeat rate) { FKeyRepeat = rate; }
     // How many times the program's request for an event waited.
     std::uint64_t WaitsThatSlept() const { return FSleeps; }
 
-    // Scripted input, at a virtual time (now when at < 0). A window of 0 means the window
-    // that has the keyboard: the newest shown box, else the main window.
+    // Scripted input, at a virtual time (now when at < 0). Keys and text with a window of 0
+    // are typed: they name the window that has the keyboard at that time (the newest shown
+    // box, else the main window), and the class library gives them to the window that has it
+    // when it reads them. Keys and text with a window given are sent to it alone.
     void Post(TEvent event, std::int64_t at = -1);
     void PostKeyDown(TKey key, std::int64_t at = -1, TShiftState shift = 0, bool repeat = false);
     void PostKeyUp(TKey key, std::int64_t at = -1, TShiftState shift = 0);
     void PostKey(TKey key, std::int64_t at = -1, TShiftState shift = 0); // press and release
     void PostText(const std::string& utf8, std::int64_t at = -1);
     void PostClose(TWindowId window, std::int64_t at = -1);
+    // The keyboard goes to another program's window, and comes back; keys typed meanwhile go
+    // to that program.
+    void PostFocusAway(std::int64_t at = -1);
+    void PostFocusBack(std::int64_t at = -1);
     std::size_t PendingInput() const { return FQueue.size(); }
 
     // Scripted answers, taken in order by the boxes as they are shown.
@@ -116,6 +130,10 @@ private:
         TEvent Event;
     };
     void Answer(TWindowId window, const TWindow& box);
+    TWindowId KeyboardWindowAt(std::int64_t at) const;
+    bool TakeScripted(TEvent& event, std::int64_t at);
+    void KeyboardMoved();
+    void LeaveTheirPixels(const TWindow& hidden);
     void CheckTimeLimit() const;
 
     TSize FScreen;
@@ -137,4 +155,9 @@ private:
     std::uint64_t FSleeps = 0;
     std::uint64_t FIdlePolls = 0; // polls in a row that found nothing and did not wait
     std::string FClipboard;
+    TKeyRepeat FKeyRepeat;
+    // Which window had the keyboard from when on (0: another program's), oldest first.
+    std::vector<std::pair<std::int64_t, TWindowId>> FKeyboardHistory;
+    bool FAway = false;
+    std::vector<TKey> FHeldKeys;
 };
