@@ -101,6 +101,7 @@ TWindowId TSdlDesktop::CreateWindow(const TWindowSpec& request) {
     FWindows[id].Box = box;
     // This only tells the window manager whose box it is (and fails where there is none);
     // the class library keeps the other windows from getting input itself.
+    FKeyRepeat.Read(handle);
     if (TWindow* owner = Find(request.ModalFor))
         SDL_SetWindowModalFor(handle, owner->Handle);
     return id;
@@ -317,6 +318,7 @@ bool TSdlDesktop::Translate(const SDL_Event& sdl, TEvent& event) {
         event.Repeat = sdl.type == SDL_KEYDOWN && sdl.key.repeat != 0;
         return event.Key != 0 && Find(event.Window);
     case SDL_TEXTINPUT:
+        event.MadeUp = sdl.type == SDL_KEYUP && SdlReleaseIsMadeUp(sdl.key);
         event.Kind = TEventKind::TextInput;
         event.Window = windowOf(sdl.text.windowID);
         event.Text = sdl.text.text;

@@ -14,6 +14,7 @@
 // Throws TNoDisplayError (NoDisplayError.h) when there is no display to open.
 
 #include "ui/desktop/Desktop.h"
+#include "ui/sdl/SdlKeyboard.h"
 
 #include <SDL.h>
 
@@ -59,6 +60,9 @@ public:
     std::string ClipboardText() override;
     void SetClipboardText(const std::string& text) override;
 
+    TKeyRepeat KeyRepeat() override { return FKeyRepeat.Rate(); }
+    bool RepeatsKey(TKey key) override { return FKeyRepeat.Repeats(key); }
+
     // The video driver in use, such as "x11".
     std::string DriverName() const;
 
@@ -90,6 +94,7 @@ private:
     bool FPresentedSinceHold = false;
     TClock::time_point FPresentStart;
     TWindowId FPresentWindow = 0;
+    TSdlKeyRepeat FKeyRepeat;
     // On X11 the wait is this back end's own, and so are the signals that ask to quit.
     std::unique_ptr<TX11EventWait> FX11Wait;
     std::unique_ptr<TQuitSignals> FQuitSignals;

@@ -20,14 +20,17 @@ TX11Library* Load() {
                  Find(library, "XSetErrorHandler", x.SetErrorHandler) &&
                  Find(library, "XGetErrorText", x.GetErrorText) &&
                  Find(library, "XEventsQueued", x.EventsQueued) &&
-                 Find(library, "XConnectionNumber", x.Socket) &&
-                 Find(library, "XFlush", x.Flush) && Find(library, "XInternAtom", x.InternAtom) &&
+                 Find(library, "XConnectionNumber", x.Socket) && Find(library, "XFlush", x.Flush) &&
+                 Find(library, "XInternAtom", x.InternAtom) &&
                  Find(library, "XGetSelectionOwner", x.GetSelectionOwner) &&
                  Find(library, "XConvertSelection", x.ConvertSelection) &&
                  Find(library, "XCheckTypedWindowEvent", x.CheckTypedWindowEvent) &&
                  Find(library, "XGetWindowProperty", x.GetWindowProperty) &&
                  Find(library, "XDeleteProperty", x.DeleteProperty) &&
-                 Find(library, "XFree", x.Free);
+                 Find(library, "XFree", x.Free) &&
+                 Find(library, "XkbGetAutoRepeatRate", x.GetAutoRepeatRate) &&
+                 Find(library, "XGetKeyboardControl", x.GetKeyboardControl) &&
+                 Find(library, "XKeysymToKeycode", x.KeysymToKeycode);
     return found ? &x : nullptr;
 }
 

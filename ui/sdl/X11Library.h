@@ -1,5 +1,6 @@
 #pragma once
 
+#include <X11/XKBlib.h>
 #include <X11/Xlib.h>
 
 // The few Xlib functions that this back end calls itself. They come from the X library that
@@ -20,6 +21,9 @@ struct TX11Library {
     decltype(&XGetWindowProperty) GetWindowProperty = nullptr;
     decltype(&XDeleteProperty) DeleteProperty = nullptr;
     decltype(&XFree) Free = nullptr;
+    decltype(&XkbGetAutoRepeatRate) GetAutoRepeatRate = nullptr;
+    decltype(&XGetKeyboardControl) GetKeyboardControl = nullptr;
+    decltype(&XKeysymToKeycode) KeysymToKeycode = nullptr;
 
     // The library, or null when it cannot be loaded or lacks one of the functions.
     static const TX11Library* Get();
