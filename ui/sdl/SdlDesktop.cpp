@@ -4,6 +4,7 @@
 #include "ui/sdl/SdlDisplay.h"
 #include "ui/sdl/SdlKeyMap.h"
 #include "ui/sdl/SdlSurfaceBlit.h"
+#include "ui/sdl/SessionBusCheck.h"
 #include "ui/sdl/X11ErrorReport.h"
 #include "ui/sdl/X11EventWait.h"
 
@@ -47,6 +48,7 @@ TSdlDesktop::TSdlDesktop(const std::string& applicationName) {
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
     ReportX11ErrorsOnStandardError();
+    HideAnUnansweringSessionBus(1000);
     OpenSdlDisplay();
     if (DriverName() == "x11")
         FQuitSignals = std::make_unique<TQuitSignals>();
@@ -99,9 +101,9 @@ TWindowId TSdlDesktop::CreateWindow(const TWindowSpec& request) {
     }
     FWindows[id].Handle = handle;
     FWindows[id].Box = box;
+    FKeyRepeat.Read(handle);
     // This only tells the window manager whose box it is (and fails where there is none);
     // the class library keeps the other windows from getting input itself.
-    FKeyRepeat.Read(handle);
     if (TWindow* owner = Find(request.ModalFor))
         SDL_SetWindowModalFor(handle, owner->Handle);
     return id;
@@ -316,9 +318,9 @@ bool TSdlDesktop::Translate(const SDL_Event& sdl, TEvent& event) {
         event.Key = SdlVirtualKey(sdl.key.keysym.sym, sdl.key.keysym.scancode);
         event.Shift = SdlShiftState(sdl.key.keysym.mod);
         event.Repeat = sdl.type == SDL_KEYDOWN && sdl.key.repeat != 0;
+        event.MadeUp = sdl.type == SDL_KEYUP && SdlReleaseIsMadeUp(sdl.key);
         return event.Key != 0 && Find(event.Window);
     case SDL_TEXTINPUT:
-        event.MadeUp = sdl.type == SDL_KEYUP && SdlReleaseIsMadeUp(sdl.key);
         event.Kind = TEventKind::TextInput;
         event.Window = windowOf(sdl.text.windowID);
         event.Text = sdl.text.text;
