@@ -1,0 +1,179 @@
+"""The real executable on a real desktop: held keys, keys typed ahead of a box, the area a box
+leaves, and the keyboard leaving the window. Each is something a player sees, and something the
+window system does its own way."""
+
+import os
+import select
+import subprocess
+import time
+import unittest
+
+import tarnvelgame as tg
+import xharness as xh
+from xharness import Config
+
+NAME = "Mabel"
+ATTEMPTS = 5
+# A colour of the sheriff's crumpled car alone: it is seen from the first step of the bounce.
+HEAD_PURDY_YELLOW = "BFBF00"
+# The face of every box; nothing in the main window has it.
+BOX_FACE = (212, 208, 200)
+# The bound that a car steered right stops at.
+RIGHT_BOUND = 400
+
+
+class DesktopPlayer(tg.Player):
+    """Answers a crash box that comes up in the way of a step, and waits for the new car."""
+
+    def __init__(self, game, main, test):
+        super().__init__(game, main)
+        self.test = test
+
+    def attempt(self, step):
+        for _ in range(ATTEMPTS):
+            try:
+                return step()
+            except tg.BoxUp:
+                self.recover()
+        self.test.fail(f"{step.__name__} was cut short by {ATTEMPTS} crashes")
+
+    def recover(self):
+        self.let_go()
+        box = self.wait_box()
+        self.answer(box, "Return")
+        self.wait_no_box()
+        self.until(lambda s: tg.on_road(s.rook) and not s.places["HeadRook"],
+                   "the new car after the crash")
+        self.x.focus(self.main)
+        self.stop_steering()
+
+
+class DesktopTest(unittest.TestCase):
+    def start(self, x):
+        game = tg.Game(x, self)
+        main = game.start_through_prompt(NAME)
+        game.main_frame(main)
+        player = DesktopPlayer(game, main, self)
+        player.press("Escape")
+        return game, main, player
+
+    def test_held_shift_jumps_again_after_each_landing(self):
+        with xh.XServer() as x:
+            game, main, player = self.start(x)
+
+            def jump_twice():
+                player.car_at_rest()
+                player.hold("Shift_L")
+                try:
+                    phases = []
+                    deadline = time.monotonic() + 2.6
+                    while time.monotonic() < deadline:
+                        scene = player.look()
+                        phase = ("air" if tg.in_air(scene.rook) else
+                                 "road" if tg.on_road(scene.rook) else None)
+                        if phase and (not phases or phases[-1] != phase):
+                            phases.append(phase)
+                        if phases[-3:] == ["air", "road", "air"]:
+                            return
+                        time.sleep(0.02)
+                    self.fail("Shift held 2.6 s: the car was seen " + " then ".join(phases) +
+                              ", no second jump after the landing")
+                finally:
+                    player.let_go()
+
+            player.attempt(jump_twice)
+
+    def test_return_during_the_bounce_answers_the_crash_box_and_the_area_is_repainted(self):
+        with xh.XServer() as x:
+            game, main, player = self.start(x)
+            player.car_at_rest()
+            watcher = subprocess.Popen([Config.x11tool, "watch"], env=x.env(),
+                                       stdout=subprocess.PIPE)
+            self.addCleanup(watcher.wait)
+            self.addCleanup(watcher.kill)
+            xh.wait_for(lambda: "ready" in getattr(watcher, "seen", "") or
+                        self.mapped_box(watcher), what="the window watcher")
+            # The car stands on the road until the sheriff's car meets it; Return goes in the
+            # moment the wrecks first show, while they bounce apart and no event is read.
+            waiter = subprocess.run(
+                [Config.x11tool, "presswhen", str(main), HEAD_PURDY_YELLOW, "Return", "90"],
+                env=x.env(), capture_output=True, timeout=120)
+            self.assertEqual(waiter.returncode, 0, "no head-on crash: " + waiter.stderr.decode())
+            # The box may come and go between two looks: the watcher sees it mapped.
+            xh.wait_for(lambda: self.mapped_box(watcher), timeout=10,
+                        what="the crash box to come up")
+            try:
+                xh.wait_for(lambda: not player.boxes(), timeout=5, interval=0.01,
+                            what="the crash box to close")
+                closed_by_itself = True
+            except xh.HarnessError:
+                closed_by_itself = False
+                box = player.wait_box()
+                player.answer(box, "Return")
+                player.wait_no_box()
+            answered = time.monotonic()
+
+            time.sleep(max(0.0, answered + 0.6 - time.monotonic()))
+            frame = game.screenshot(main)
+            left_over = frame.positions_of(BOX_FACE)
+            with self.subTest("the crash box takes the Return typed ahead"):
+                self.assertTrue(closed_by_itself,
+                                "the crash box waited for a key after the Return in the bounce")
+            with self.subTest("the area the box covered is repainted during the tow"):
+                self.assertEqual(len(left_over), 0,
+                                 f"{len(left_over)} pixels of the box's face in the main window "
+                                 "0.6 s after it closed" + tg.keep(frame, "desktop-left-over"))
+            player.until(lambda s: s.rook is not None and s.rook[0] == tg.NEW_CAR_LEFT and
+                         tg.on_road(s.rook), "the new car after the tow")
+
+    def test_steering_key_held_as_the_keyboard_leaves_keeps_the_car_going(self):
+        with xh.XServer() as x:
+            game, main, player = self.start(x)
+
+            def steer_away():
+                start = player.car_at_rest()
+                left = start.rook[0]
+                player.hold("l")
+                player.until(lambda s: s.rook and s.rook[0] - left >= 9, "the car to move")
+                # The keyboard goes to another window; the player keeps L down.
+                x.run("xdotool", "windowfocus", "--sync", str(self.other_window(x)))
+                try:
+                    end = player.until(lambda s: s.rook and s.rook[0] >= RIGHT_BOUND - 3 or
+                                       self.stands_still(player, s), "the car to stop")
+                    self.assertGreaterEqual(end.rook[0], RIGHT_BOUND - 3,
+                                            f"the car stopped at {end.rook[0]} when the "
+                                            "keyboard left the window with L held")
+                finally:
+                    x.focus(main)
+                    player.let_go()
+
+            player.attempt(steer_away)
+
+    @staticmethod
+    def mapped_box(watcher):
+        """Whether the watcher has told of a box mapped since it was started."""
+        ready, _, _ = select.select([watcher.stdout], [], [], 0.05)
+        if ready:
+            watcher.seen = getattr(watcher, "seen", "") + os.read(
+                watcher.stdout.fileno(), 4096).decode(errors="replace")
+        return any(line.startswith("map ") and line.endswith(" tarnvel")
+                   for line in getattr(watcher, "seen", "").splitlines())
+
+    def other_window(self, x):
+        """A window of another program to give the keyboard to."""
+        if not hasattr(self, "_other"):
+            self._other = xh.Program(["xmessage", "-geometry", "+0+0", "elsewhere"], x.env())
+            self.addCleanup(self._other.stop)
+            self._other.start()
+        return x.wait_window("^xmessage$")
+
+    def stands_still(self, player, scene):
+        """Whether the car stood where it is now in the scene before (a tick or more ago)."""
+        before, player.last = getattr(player, "last", None), scene
+        time.sleep(0.1)
+        return (before is not None and before.rook and scene.rook and
+                before.rook[0] == scene.rook[0] and tg.on_road(scene.rook))
+
+
+if __name__ == "__main__":
+    xh.main()
