@@ -39,8 +39,9 @@ def main():
     if ctest.returncode != 0:
         return ctest.returncode
     exe = build / "app" / "windows" / "tarnvel.exe"
+    wintool = build / "tests" / "windows" / "tarnvel_wintool.exe"
     return subprocess.run([sys.executable, "-B", str(HERE / "test_exe.py"), "--exe", str(exe),
-                           "--prefix", str(prefix.path),
+                           "--wintool", str(wintool), "--prefix", str(prefix.path),
                            "--assets", str(HERE.parent.parent / "assets")],
                           stdin=subprocess.DEVNULL).returncode
 

@@ -21,8 +21,11 @@ class WinePrefix:
         subprocess.run(args, env=env, stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
                        stderr=subprocess.DEVNULL, timeout=timeout, check=False)
 
-    def prepare(self, env):
-        """Makes the prefix if need be and starts wine's services."""
+    def prepare(self, env, dpi=96):
+        """Makes the prefix if need be, sets the display's dots per inch (100 % is 96) and
+        starts wine's services. They keep the X server's settings that they started with, so
+        each X server needs its own start."""
+        self.stop(env)
         marker = self.path / ".tarnvel-ready"
         if not marker.exists():
             self._quiet(["wineboot", "--init"], env)
@@ -30,16 +33,15 @@ class WinePrefix:
             # to be withdrawn, unless its windows are unmanaged.
             self._quiet(["wine", "reg", "add", r"HKCU\Software\Wine\X11 Driver", "/v", "Managed",
                          "/d", "N", "/f"], env)
-            self.set_dpi(env, 96)
             marker.touch()
-        self._quiet(["wineserver", "-p"], env)
-        self._quiet(["wine", "cmd", "/c", "exit"], env)
-
-    def set_dpi(self, env, dpi):
-        """The display's dots per inch, as Windows' display settings set them (100 % is 96)."""
         for key in (r"HKCU\Control Panel\Desktop", r"HKCC\Software\Fonts"):
             self._quiet(["wine", "reg", "add", key, "/v", "LogPixels", "/t", "REG_DWORD", "/d",
                          str(dpi), "/f"], env)
+        # The services write the registry out as they end, a few seconds after their last
+        # client; the next ones read it from there.
+        self._quiet(["wineserver", "-w"], env, timeout=60)
+        self._quiet(["wineserver", "-p"], env)
+        self._quiet(["wine", "cmd", "/c", "exit"], env)
 
     def stop(self, env):
         self._quiet(["wineserver", "-k"], env, timeout=60)

@@ -1,0 +1,76 @@
+// What the tests under wine do from inside Windows, where X input and X geometry do not reach:
+//
+//   tarnvel_wintool hold VK MS       holds a key down for MS milliseconds with SendInput, as a
+//                                    keyboard does: presses repeated at the system's rate,
+//                                    then the release
+//   tarnvel_wintool client CAPTION   prints the screen position and size of the client area of
+//                                    the top-level window so captioned: "LEFT TOP WIDTH HEIGHT"
+//
+// Exits 0 when done, 2 on wrong arguments, 1 when the window is not found.
+
+#include "ui/win32/Utf16.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
+#define WIN32_LEAN_AND_MEAN
+#include <windows.h>
+
+namespace {
+
+void SendKey(WORD virtualKey, bool up) {
+    INPUT input{};
+    input.type = INPUT_KEYBOARD;
+    input.ki.wVk = virtualKey;
+    input.ki.wScan = WORD(MapVirtualKeyW(virtualKey, MAPVK_VK_TO_VSC));
+    input.ki.dwFlags = up ? KEYEVENTF_KEYUP : 0;
+    SendInput(1, &input, sizeof input);
+}
+
+int Hold(WORD virtualKey, DWORD milliseconds) {
+    UINT delay = 1, speed = 31;
+    SystemParametersInfoW(SPI_GETKEYBOARDDELAY, 0, &delay, 0);
+    SystemParametersInfoW(SPI_GETKEYBOARDSPEED, 0, &speed, 0);
+    const DWORD firstRepeat = 250 * (delay + 1);
+    const DWORD interval = DWORD(1000.0 / (2.5 + 27.5 * speed / 31.0));
+    const ULONGLONG start = GetTickCount64();
+    SendKey(virtualKey, false);
+    Sleep(firstRepeat);
+    while (GetTickCount64() - start < milliseconds) {
+        SendKey(virtualKey, false);
+        Sleep(interval);
+    }
+    SendKey(virtualKey, true);
+    return 0;
+}
+
+int Client(const std::wstring& caption) {
+    HWND window = FindWindowW(nullptr, caption.c_str());
+    if (!window)
+        return 1;
+    RECT client{};
+    GetClientRect(window, &client);
+    POINT origin{0, 0};
+    ClientToScreen(window, &origin);
+    std::printf("%ld %ld %ld %ld\n", origin.x, origin.y, client.right, client.bottom);
+    return 0;
+}
+
+} // namespace
+
+int wmain(int argc, wchar_t** argv) {
+    // Coordinates in device pixels, as the X server has them.
+    SetProcessDPIAware();
+    const std::wstring command = argc > 1 ? argv[1] : L"";
+    if (command == L"hold" && argc == 4)
+        return Hold(WORD(std::wcstoul(argv[2], nullptr, 10)),
+                    DWORD(std::wcstoul(argv[3], nullptr, 10)));
+    if (command == L"client" && argc == 3)
+        return Client(argv[2]);
+    std::fprintf(stderr, "usage: tarnvel_wintool hold VK MS | client CAPTION\n");
+    return 2;
+}

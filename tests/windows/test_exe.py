@@ -1,0 +1,209 @@
+#!/usr/bin/env python3
+"""tarnvel.exe played under wine in Xvfb, as a Windows player would: the name prompt first, a
+name typed, Esc, a jump, a held Shift jumping again, the crash box answered, Alt+F4 ending the
+program with 0; and the window at 200 %, each game pixel a square of 2 by 2.
+
+    test_exe.py --exe tarnvel.exe --wintool tarnvel_wintool.exe --prefix PREFIX --assets DIR
+
+Keys come through XTEST, except a held key: X gives wine no repeats, so the held Shift is sent
+from inside wine with SendInput, which repeats as a keyboard does.
+"""
+import argparse
+import sys
+import time
+import unittest
+import pathlib
+
+HERE = pathlib.Path(__file__).resolve().parent
+sys.path.insert(0, str(HERE.parent / "e2e"))
+sys.path.insert(0, str(HERE))
+
+import tarnvelgame as tg  # noqa: E402
+import wineprefix  # noqa: E402
+import xharness as xh  # noqa: E402
+from xharness import Config  # noqa: E402
+
+# Under wine the X window class is the executable's file name, and so is the boxes' caption.
+tg.WINDOW_CLASS = r"^tarnvel\.exe$"
+tg.BOX = r"^tarnvel\.exe$"
+NAME = "Mabel"
+VK_SHIFT = 16
+ATTEMPTS = 5
+
+
+class Options:
+    wintool = None
+    prefix = None
+
+
+class WineGame(tg.Game):
+    """tarnvel.exe under wine; screenshots of the main window are of its client area."""
+
+    def __init__(self, server, test, dpi=96):
+        self.x = server
+        self.prefix = wineprefix.WinePrefix(Options.prefix)
+        self.env = self.prefix.env(server.env())
+        self.prefix.prepare(self.env, dpi)
+        test.addCleanup(self.prefix.stop, self.env)
+        self.program = xh.Program(["wine", Config.exe], self.env)
+        test.addCleanup(self.program.stop)
+        self.main = None
+        self.client = None
+        self.program.start()
+
+    def wintool(self, *args, timeout=30):
+        return xh.Program(["wine", Options.wintool, *map(str, args)], self.env)
+
+    def client_area(self, caption):
+        """(left, top, width, height) of a window's client area on the screen."""
+        def ask():
+            tool = self.wintool("client", caption).start()
+            try:
+                if tool.wait_exit() != 0:
+                    return None
+                return tuple(int(v) for v in tool.output()[0].split())
+            finally:
+                tool.stop()
+        return xh.wait_for(ask, what=f"the client area of {caption!r}")
+
+    def wait_main(self):
+        self.main = super().wait_main()
+        self.client = self.client_area("Vorns of Tarnvel")
+        return self.main
+
+    def screenshot(self, window):
+        shot = super().screenshot(window)
+        if window != self.main:
+            return shot
+        left, top = self.x.geometry(window)[:2]
+        return shot.crop(self.client[0] - left, self.client[1] - top, *self.client[2:])
+
+
+class WinePlayer(tg.Player):
+    def __init__(self, game, main, test):
+        super().__init__(game, main)
+        self.test = test
+
+    def attempt(self, step):
+        for _ in range(ATTEMPTS):
+            try:
+                return step()
+            except tg.BoxUp:
+                self.let_go()
+                self.answer(self.wait_box(), "Return")
+                self.wait_no_box()
+                self.until(lambda s: tg.on_road(s.rook) and not s.places["HeadRook"],
+                           "the new car after the crash")
+                self.x.focus(self.main)
+                self.stop_steering()
+        self.test.fail(f"{step.__name__} was cut short by {ATTEMPTS} crashes")
+
+
+class ExeTest(unittest.TestCase):
+    def start(self, x, dpi=96):
+        game = WineGame(x, self, dpi)
+        prompt = game.wait_prompt()
+        with self.subTest("the name prompt comes first"):
+            self.assertEqual(x.search(tg.MAIN, tg.WINDOW_CLASS), [])
+        x.type(NAME, window=prompt)
+        x.key("Return")
+        main = game.wait_main()
+        x.wait_gone(prompt)
+        return game, main
+
+    def test_prompt_escape_jump_held_shift_crash_box_then_alt_f4_exits_0(self):
+        with xh.XServer() as x:
+            game, main = self.start(x)
+            self.assertEqual(game.client[2:], tg.CLIENT_SIZE)
+            game.main_frame(main)
+            player = WinePlayer(game, main, self)
+            self.assertEqual(player.look().rook, (72, 224), "the car waits where it starts")
+            player.press("Escape")
+
+            def jump():
+                player.until(lambda s: tg.on_road(s.rook), "the car on the road")
+                player.press("Shift_L")
+                player.until(lambda s: tg.in_air(s.rook), "the car in the air after Shift")
+                player.until(lambda s: tg.on_road(s.rook), "the car to land")
+
+            player.attempt(jump)
+
+            def held_shift_jumps_again():
+                player.car_at_rest()
+                x.focus(main)
+                holder = game.wintool("hold", VK_SHIFT, 2600).start()
+                try:
+                    phases = []
+                    deadline = time.monotonic() + 6
+                    while time.monotonic() < deadline and phases[-3:] != ["air", "road", "air"]:
+                        scene = player.look()
+                        phase = ("air" if tg.in_air(scene.rook) else
+                                 "road" if tg.on_road(scene.rook) else None)
+                        if phase and (not phases or phases[-1] != phase):
+                            phases.append(phase)
+                        time.sleep(0.02)
+                    self.assertEqual(phases[-3:], ["air", "road", "air"],
+                                     "Shift held 2.6 s: the car was seen " + " then ".join(phases))
+                finally:
+                    holder.wait_exit(30)
+                    holder.stop()
+
+            player.attempt(held_shift_jumps_again)
+
+            # Standing still, the car meets the sheriff's: the crash box comes up.
+            box = player.wait_box(timeout=120)
+            self.assertEqual(x.window_name(box.window), "tarnvel.exe")
+            player.answer(box, "Return")
+            player.wait_no_box()
+            player.until(lambda s: tg.on_road(s.rook) and not s.places["HeadRook"],
+                         "the new car after the crash")
+
+            x.key("alt+F4", window=main)
+            self.assertEqual(game.program.wait_exit(60), 0, game.program.output()[1])
+
+    def test_at_200_percent_each_game_pixel_is_a_2_by_2_square(self):
+        with xh.XServer(width=1600, height=1200) as x:
+            game, main = self.start(x, dpi=192)
+            self.assertEqual(game.client[2:], (1042, 542))
+            shots = []
+
+            def settled():
+                shot = game.screenshot(main)
+                shots.append(shot)
+                green = all(shot.pixel(x_, shot.height - 1) == tg.GREEN for x_ in (0, 1041))
+                return shot if green and len(shots) > 1 and shots[-2] == shot else None
+
+            shot = xh.wait_for(settled, what="the main window's first frame at 200 %")
+            game_pixels = bytearray()
+            for y in range(271):
+                for x_ in range(521):
+                    colour = shot.pixel(2 * x_, 2 * y)
+                    square = {shot.pixel(2 * x_ + dx, 2 * y + dy) for dx in (0, 1) for dy in (0, 1)}
+                    if square != {colour}:
+                        self.fail(f"game pixel ({x_}, {y}) is not one colour: {square}" +
+                                  tg.keep(shot, "wine-200"))
+                    game_pixels += bytes(colour)
+            self.assertEqual(tg.Scene(xh.Image(521, 271, game_pixels)).rook, (72, 224),
+                             "the car, in game pixels, where it starts")
+            x.key("alt+F4", window=main)
+            self.assertEqual(game.program.wait_exit(60), 0, game.program.output()[1])
+
+
+def main():
+    parser = argparse.ArgumentParser()
+    parser.add_argument("--exe", required=True)
+    parser.add_argument("--wintool", required=True)
+    parser.add_argument("--prefix", required=True)
+    parser.add_argument("--assets", required=True)
+    parser.add_argument("--keep")
+    args, rest = parser.parse_known_args()
+    Config.exe = args.exe
+    Config.assets = args.assets
+    Config.keep = args.keep
+    Options.wintool = args.wintool
+    Options.prefix = args.prefix
+    unittest.main(argv=[sys.argv[0], *rest], verbosity=2)
+
+
+if __name__ == "__main__":
+    main()
