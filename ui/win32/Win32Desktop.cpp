@@ -649,6 +649,18 @@ void TWin32Desktop::SetClipboardText(const std::string& text) {
     CloseClipboard();
 }
 
+TKeyRepeat TWin32Desktop::KeyRepeat() {
+    // The settings' steps: a delay of 0 to 3 is 250 to 1000 ms; a speed of 0 to 31 is about
+    // 2.5 to 30 repeats a second.
+    UINT delay = 1, speed = 31;
+    SystemParametersInfoW(SPI_GETKEYBOARDDELAY, 0, &delay, 0);
+    SystemParametersInfoW(SPI_GETKEYBOARDSPEED, 0, &speed, 0);
+    TKeyRepeat repeat;
+    repeat.DelayMs = 250 * (int(std::min(delay, 3u)) + 1);
+    repeat.IntervalMs = int(1000.0 / (2.5 + 27.5 * std::min(speed, 31u) / 31.0) + 0.5);
+    return repeat;
+}
+
 int TWin32Desktop::Scale(TWindowId window) {
     TImpl::TWindow* w = F->Find(window);
     return w ? w->Scale : F->SystemScale();

@@ -8,8 +8,9 @@
 //    the seam are in game pixels;
 //  - presenting: the changed rectangles go to the window with SetDIBitsToDevice, and WM_PAINT
 //    presents again from the last frame, which the back end keeps;
-//  - events: keys as the virtual-key codes they are, with Windows' own auto-repeat (Shift
-//    included), text from WM_CHAR, the left mouse button, close, focus, the session's end;
+//  - events: keys as the virtual-key codes they are, for the window that has the keyboard, with
+//    Windows' own auto-repeat (Shift included; no release is made up when the keyboard leaves
+//    a window), text from WM_CHAR, the left mouse button, close, focus, the session's end;
 //    waiting blocks in MsgWaitForMultipleObjectsEx, it never spins;
 //  - the clock: a steady clock, and the local time of day;
 //  - holding a display frame with DwmFlush where composition is on, else by sleeping out the
@@ -53,6 +54,11 @@ public:
     void StopTextInput() override;
     std::string ClipboardText() override;
     void SetClipboardText(const std::string& text) override;
+
+    // The keyboard's delay and speed from the system's settings; Windows repeats every key,
+    // Shift and the other modifiers included, so the class library makes up none.
+    TKeyRepeat KeyRepeat() override;
+    bool RepeatsKey(TKey) override { return true; }
 
     // How many device pixels a game pixel of the window takes across (and down).
     int Scale(TWindowId window);
