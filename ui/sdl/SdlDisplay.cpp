@@ -1,7 +1,7 @@
 #include "ui/sdl/SdlDisplay.h"
 
 #include "ui/sdl/NoDisplayError.h"
-#include "ui/sdl/X11Answers.h"
+#include "ui/sdl/X11ServerCheck.h"
 
 #include <SDL.h>
 
@@ -26,10 +26,18 @@ const char* Env(const char* name) {
 
 // Says why a driver cannot reach a display before it is tried, where that is certain: trying
 // Wayland without a runtime folder makes libwayland complain on stderr, and SDL waits for ever
-// on an X server that never answers.
+// on an X server that never answers
+// and cannot draw on every visual.
 std::string Unreachable(std::string_view driver) {
-    if (driver == "x11")
-        return Env("DISPLAY") ? X11ServerUnanswered(X11AnswerTimeoutMs) : "DISPLAY is not set";
+    if (driver == "x11") {
+        if (!Env("DISPLAY"))
+            return "DISPLAY is not set";
+        TX11ServerCheck server = CheckX11Server(X11AnswerTimeoutMs);
+        if (server.VisualId != 0)
+            SDL_SetHint(SDL_HINT_VIDEO_X11_WINDOW_VISUALID,
+                        std::to_string(server.VisualId).c_str());
+        return server.Problem;
+    }
     if (driver == "wayland") {
         const char* display = Env("WAYLAND_DISPLAY");
         if (!(display && display[0] == '/') && !Env("XDG_RUNTIME_DIR"))

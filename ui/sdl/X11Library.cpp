@@ -28,6 +28,7 @@ TX11Library* Load() {
                  Find(library, "XGetWindowProperty", x.GetWindowProperty) &&
                  Find(library, "XDeleteProperty", x.DeleteProperty) &&
                  Find(library, "XFree", x.Free) &&
+                 Find(library, "XMatchVisualInfo", x.MatchVisualInfo) &&
                  Find(library, "XkbGetAutoRepeatRate", x.GetAutoRepeatRate) &&
                  Find(library, "XGetKeyboardControl", x.GetKeyboardControl) &&
                  Find(library, "XKeysymToKeycode", x.KeysymToKeycode);

@@ -2,6 +2,7 @@
 
 #include <X11/XKBlib.h>
 #include <X11/Xlib.h>
+#include <X11/Xutil.h>
 
 // The few Xlib functions that this back end calls itself. They come from the X library that
 // SDL loads at run time, not from a link, so that the program depends on SDL alone and still
@@ -21,6 +22,7 @@ struct TX11Library {
     decltype(&XGetWindowProperty) GetWindowProperty = nullptr;
     decltype(&XDeleteProperty) DeleteProperty = nullptr;
     decltype(&XFree) Free = nullptr;
+    decltype(&XMatchVisualInfo) MatchVisualInfo = nullptr;
     decltype(&XkbGetAutoRepeatRate) GetAutoRepeatRate = nullptr;
     decltype(&XGetKeyboardControl) GetKeyboardControl = nullptr;
     decltype(&XKeysymToKeycode) KeysymToKeycode = nullptr;

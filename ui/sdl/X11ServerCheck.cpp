@@ -1,0 +1,72 @@
+#include "ui/sdl/X11ServerCheck.h"
+
+#include "ui/sdl/X11Library.h"
+
+#include <X11/Xutil.h>
+
+#include <chrono>
+#include <condition_variable>
+#include <cstdlib>
+#include <memory>
+#include <mutex>
+#include <thread>
+
+namespace {
+
+struct TAttempt {
+    std::mutex Lock;
+    std::condition_variable Done;
+    bool Finished = false;
+    TX11ServerCheck Result;
+};
+
+// SDL draws into TrueColor visuals of 15 to 32 bits and into fixed 8-bit palettes; a default
+// visual of another kind is replaced by the best of those the screen also has.
+TX11ServerCheck ChooseVisual(const TX11Library& x, Display* display) {
+    const int screen = DefaultScreen(display);
+    Visual* standard = DefaultVisual(display, screen);
+    const int depth = DefaultDepth(display, screen);
+    if (standard->c_class == TrueColor && depth >= 15 && depth <= 24)
+        return {};
+    struct TWanted {
+        int Depth;
+        int Class;
+    };
+    constexpr TWanted wanted[] = {
+        {24, TrueColor}, {32, TrueColor}, {16, TrueColor}, {15, TrueColor}, {8, StaticColor}};
+    for (const TWanted& w : wanted) {
+        XVisualInfo info{};
+        if (x.MatchVisualInfo(display, screen, w.Depth, w.Class, &info))
+            return {{}, info.visualid};
+    }
+    return {"the display has " + std::to_string(depth) +
+                "-bit colour with no visual that the game can draw on",
+            0};
+}
+
+} // namespace
+
+TX11ServerCheck CheckX11Server(int timeoutMs) {
+    const TX11Library* x = TX11Library::Get();
+    if (!x)
+        return {"the X library cannot be loaded", 0};
+    const char* name = std::getenv("DISPLAY");
+    const std::string display = name ? name : "";
+    auto attempt = std::make_shared<TAttempt>();
+    std::thread([attempt, x, display] {
+        TX11ServerCheck result{"cannot connect to the X server " + display, 0};
+        if (Display* connection = x->OpenDisplay(display.c_str())) {
+            result = ChooseVisual(*x, connection);
+            x->CloseDisplay(connection);
+        }
+        std::lock_guard<std::mutex> guard(attempt->Lock);
+        attempt->Finished = true;
+        attempt->Result = result;
+        attempt->Done.notify_all();
+    }).detach();
+    std::unique_lock<std::mutex> guard(attempt->Lock);
+    if (!attempt->Done.wait_for(guard, std::chrono::milliseconds(timeoutMs),
+                                [&] { return attempt->Finished; }))
+        return {"the X server " + display + " does not answer", 0};
+    return attempt->Result;
+}

@@ -1,0 +1,17 @@
+#pragma once
+
+#include <string>
+
+// What the X server that DISPLAY names is like, found on a connection of its own before SDL
+// makes one: SDL's waits for ever on a server that accepts it and says nothing, and SDL gives
+// windows on a visual it cannot draw into (8-bit PseudoColor, 30-bit deep colour) no surface.
+struct TX11ServerCheck {
+    // Empty when the server can be used, else why not, in a few words.
+    std::string Problem;
+    // A visual other than the screen's default that SDL's windows must take, or 0.
+    unsigned long VisualId = 0;
+};
+
+// Gives the server timeoutMs to answer. A connection still hanging then is left to the thread
+// it runs on, which ends with the program.
+TX11ServerCheck CheckX11Server(int timeoutMs);
