@@ -1,0 +1,57 @@
+"""Two whole games in the page, played as a person plays them, to the program's end: the
+desktop's whole-game player, with every box and scene it checks, over headless Chromium."""
+
+import time
+
+import webharness as wh
+import pagedesktop as pd
+import tarnvelgame as tg
+import test_whole_game as whole
+import xharness as xh
+
+
+class PagePlayer(whole.WholeGamePlayer):
+    def check_box(self, box):
+        # Boxes are captioned with the executable's name and centred over the main window.
+        t = self.test
+        t.assertEqual(self.x.window_name(box.window), "tarnvel")
+        left, top, width, height = box.geometry
+        main_width, main_height = tg.CLIENT_SIZE
+        t.assertLessEqual(abs(left - (main_width - width) / 2), 1, f"{box} not centred")
+        t.assertLessEqual(abs(top - (main_height - height) / 2), 1, f"{box} not centred")
+        t.assertTrue(box.buttons[0][2], f"{box}: its first button is not the default")
+
+
+class WebWholeGameTest(wh.PageTestCase, whole.WholeGameTest):
+    def test_two_games_with_every_box_then_the_program_ends_with_0(self):
+        frames = tg.reference_frames(whole.NAME, ["Escape", "Shift_L", "Escape", "s"])
+        lines = {"start": tg.panel(frames[0]), "paused": tg.panel(frames[3]),
+                 "score 1": tg.panel(frames[4])}
+        game = pd.PageGame(self.browser, self.site.url)
+        x = game.x
+        main = game.start_through_prompt(whole.NAME)
+        self.assertEqual(x.geometry(main)[2:4], tg.CLIENT_SIZE)
+        first = game.main_frame(main)
+        # The library composes the frame for the page as for any desktop.
+        self.assertEqual(first, frames[0], "the first frame" + tg.keep(first, "web-first"))
+        player = PagePlayer(game, main, self, lines)
+        waiting = player.look()
+        self.assertEqual(waiting.rook, (72, 224))
+        self.assertIsNone(waiting.purdy)
+
+        openings = [self.first_game(player, waiting)]
+        openings.append(self.second_game(player))
+        self.assertEqual(x.search(), [], "windows left on the page")
+        self.assertTrue(self.browser.evaluate(
+            "!document.getElementById('tarnvel-over').hidden"), "no game-over notice")
+
+        counts = player.sightings
+        player.note(f"seen: {counts}, head-on crashes {player.crashes}, openings {openings}")
+        self.assertTrue(any(openings), "no game could be paused with one point")
+        self.assertGreater(player.crashes, 0, "waiting on the road, no head-on crash came")
+        for what in ("car on the road", "car in the air", "sheriff's car"):
+            self.assertGreater(counts[what], 0, f"never saw the {what}")
+
+
+if __name__ == "__main__":
+    wh.main()

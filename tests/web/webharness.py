@@ -1,0 +1,40 @@
+"""What the page's tests share: the site, the browser, and the desktop tests' configuration."""
+
+import argparse
+import os
+import sys
+import unittest
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+sys.path.insert(0, os.path.join(HERE, "..", "e2e"))
+
+import devtools as dt  # noqa: E402
+import xharness as xh  # noqa: E402
+
+
+class Site:
+    folder = None  # the built site: index.html, tarnvel.js, tarnvel.wasm
+
+
+class PageTestCase(unittest.TestCase):
+    """A test with its own browser and the site served on a loopback port."""
+
+    width, height = 1280, 800
+
+    def setUp(self):
+        self.site = dt.Site(Site.folder)
+        self.addCleanup(self.site.close)
+        self.browser = dt.Browser(self.width, self.height)
+        self.addCleanup(self.browser.close)
+
+
+def main():
+    parser = argparse.ArgumentParser()
+    parser.add_argument("--site", required=True)
+    parser.add_argument("--assets", required=True)
+    parser.add_argument("--frames")
+    parser.add_argument("--keep", default=os.environ.get("TARNVEL_E2E_KEEP"))
+    args, rest = parser.parse_known_args()
+    Site.folder = args.site
+    xh.Config.assets, xh.Config.frames, xh.Config.keep = args.assets, args.frames, args.keep
+    unittest.main(module="__main__", argv=[sys.argv[0], "-v"] + rest)
