@@ -1,5 +1,6 @@
 #include "ui/sdl/X11EventWait.h"
 
+#include "ui/sdl/X11CrossingFilter.h"
 #include "ui/sdl/X11Library.h"
 
 #include <SDL_syswm.h>
@@ -14,6 +15,7 @@ TX11EventWait::TX11EventWait(SDL_Window* window) {
         !TX11Library::Get())
         return;
     FDisplay = info.info.x11.display;
+    DropPointerCrossings(info.info.x11.display);
 }
 
 void TX11EventWait::Wait(int timeoutMs, int alsoFd) {

@@ -10,7 +10,8 @@
 // requests before it flushed, and sends nothing.
 class TX11EventWait {
 public:
-    // The X connection of an SDL window; nothing to wait on when the window is not on X11.
+    // The X connection of an SDL window, from which pointer crossings are dropped from then
+    // on (X11CrossingFilter.h); nothing to wait on when the window is not on X11.
     explicit TX11EventWait(SDL_Window* window);
 
     bool Usable() const { return FDisplay != nullptr; }

@@ -2,11 +2,15 @@
 
 #include <X11/XKBlib.h>
 #include <X11/Xlib.h>
+#include <X11/Xproto.h>
 #include <X11/Xutil.h>
 
 // The few Xlib functions that this back end calls itself. They come from the X library that
 // SDL loads at run time, not from a link, so that the program depends on SDL alone and still
 // runs where SDL picks a video driver other than X11.
+// How Xlib turns an event as it came over the wire into an XEvent; false drops it.
+using TX11WireToEvent = Bool (*)(Display*, XEvent*, xEvent*);
+
 struct TX11Library {
     decltype(&XOpenDisplay) OpenDisplay = nullptr;
     decltype(&XCloseDisplay) CloseDisplay = nullptr;
@@ -23,6 +27,7 @@ struct TX11Library {
     decltype(&XDeleteProperty) DeleteProperty = nullptr;
     decltype(&XFree) Free = nullptr;
     decltype(&XMatchVisualInfo) MatchVisualInfo = nullptr;
+    TX11WireToEvent (*SetWireToEvent)(Display*, int, TX11WireToEvent) = nullptr;
     decltype(&XkbGetAutoRepeatRate) GetAutoRepeatRate = nullptr;
     decltype(&XGetKeyboardControl) GetKeyboardControl = nullptr;
     decltype(&XKeysymToKeycode) KeysymToKeycode = nullptr;
