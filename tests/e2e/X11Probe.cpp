@@ -1,0 +1,154 @@
+// X11 jobs for the desktop robustness tests and the latency measurement:
+//
+//   tarnvel_x11probe latency WINDOW KEY X Y WIDTH HEIGHT SECONDS
+//       presses and releases KEY through XTEST and prints the milliseconds until the given
+//       rectangle of WINDOW differs from what it showed before the press ("none" if it does
+//       not change within SECONDS).
+//   tarnvel_x11probe storm WINDOW COUNT
+//       maps and unmaps a window over WINDOW COUNT times, as fast as the server takes it.
+//   tarnvel_x11probe stuck-clipboard SECONDS
+//       owns the clipboard and answers no request for it; prints "ready" once it owns it.
+
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <dlfcn.h>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace {
+
+using TClock = std::chrono::steady_clock;
+
+int IgnoreErrors(Display*, XErrorEvent*) {
+    return 0;
+}
+
+// From the XTEST library that xdotool brings, so that no development package is needed.
+using TFakeKeyEvent = int (*)(Display*, unsigned, Bool, unsigned long);
+
+TFakeKeyEvent FakeKeyEvent() {
+    void* xtst = dlopen("libXtst.so.6", RTLD_NOW);
+    return xtst ? reinterpret_cast<TFakeKeyEvent>(dlsym(xtst, "XTestFakeKeyEvent")) : nullptr;
+}
+
+std::vector<unsigned long> Pixels(Display* display, Window window, int x, int y, int width,
+                                  int height) {
+    std::vector<unsigned long> pixels;
+    XImage* image =
+        XGetImage(display, window, x, y, unsigned(width), unsigned(height), AllPlanes, ZPixmap);
+    if (!image)
+        return pixels;
+    for (int row = 0; row < height; ++row)
+        for (int column = 0; column < width; ++column)
+            pixels.push_back(XGetPixel(image, column, row));
+    XDestroyImage(image);
+    return pixels;
+}
+
+int Latency(Display* display, char** argv) {
+    Window window = std::strtoul(argv[0], nullptr, 0);
+    KeyCode key = XKeysymToKeycode(display, XStringToKeysym(argv[1]));
+    int x = std::atoi(argv[2]), y = std::atoi(argv[3]);
+    int width = std::atoi(argv[4]), height = std::atoi(argv[5]);
+    double seconds = std::strtod(argv[6], nullptr);
+    TFakeKeyEvent fake = FakeKeyEvent();
+    if (key == 0 || !fake) {
+        std::fprintf(stderr, "tarnvel_x11probe: no XTEST or no key %s\n", argv[1]);
+        return 2;
+    }
+    const std::vector<unsigned long> before = Pixels(display, window, x, y, width, height);
+    if (before.empty()) {
+        std::fprintf(stderr, "tarnvel_x11probe: cannot read window %s\n", argv[0]);
+        return 1;
+    }
+    fake(display, key, True, CurrentTime);
+    fake(display, key, False, CurrentTime);
+    XFlush(display);
+    const auto pressed = TClock::now();
+    const auto deadline = pressed + std::chrono::duration<double>(seconds);
+    while (TClock::now() < deadline) {
+        std::vector<unsigned long> now = Pixels(display, window, x, y, width, height);
+        if (!now.empty() && now != before) {
+            std::chrono::duration<double, std::milli> taken = TClock::now() - pressed;
+            std::printf("%.3f\n", taken.count());
+            return 0;
+        }
+    }
+    std::printf("none\n");
+    return 0;
+}
+
+int Storm(Display* display, char** argv) {
+    Window target = std::strtoul(argv[0], nullptr, 0);
+    long count = std::strtol(argv[1], nullptr, 0);
+    XWindowAttributes attributes{};
+    if (!XGetWindowAttributes(display, target, &attributes)) {
+        std::fprintf(stderr, "tarnvel_x11probe: no window %s\n", argv[0]);
+        return 1;
+    }
+    int left = 0, top = 0;
+    Window child = 0;
+    XTranslateCoordinates(display, target, attributes.root, 0, 0, &left, &top, &child);
+    XSetWindowAttributes cover{};
+    cover.override_redirect = True;
+    cover.background_pixel = BlackPixel(display, DefaultScreen(display));
+    Window over = XCreateWindow(display, attributes.root, left, top, unsigned(attributes.width),
+                                unsigned(attributes.height), 0, CopyFromParent, InputOutput,
+                                CopyFromParent, CWOverrideRedirect | CWBackPixel, &cover);
+    for (long i = 0; i < count; ++i) {
+        XMapRaised(display, over);
+        XUnmapWindow(display, over);
+        if (i % 256 == 255)
+            XSync(display, False);
+    }
+    XDestroyWindow(display, over);
+    XSync(display, False);
+    return 0;
+}
+
+int StuckClipboard(Display* display, char** argv) {
+    double seconds = std::strtod(argv[0], nullptr);
+    Window owner = XCreateSimpleWindow(display, DefaultRootWindow(display), 0, 0, 1, 1, 0, 0, 0);
+    Atom clipboard = XInternAtom(display, "CLIPBOARD", False);
+    XSetSelectionOwner(display, clipboard, owner, CurrentTime);
+    XSetSelectionOwner(display, XA_PRIMARY, owner, CurrentTime);
+    if (XGetSelectionOwner(display, clipboard) != owner) {
+        std::fprintf(stderr, "tarnvel_x11probe: cannot own the clipboard\n");
+        return 1;
+    }
+    std::printf("ready\n");
+    std::fflush(stdout);
+    // Requests come as events; reading none of them leaves every requestor waiting.
+    std::this_thread::sleep_for(std::chrono::duration<double>(seconds));
+    return 0;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    const std::string job = argc > 1 ? argv[1] : "";
+    const int needed = job == "latency" ? 9 : job == "storm" ? 4 : job == "stuck-clipboard" ? 3 : 0;
+    if (needed == 0 || argc != needed) {
+        std::fprintf(stderr, "usage: tarnvel_x11probe latency WINDOW KEY X Y WIDTH HEIGHT SECONDS"
+                             " | storm WINDOW COUNT | stuck-clipboard SECONDS\n");
+        return 2;
+    }
+    Display* display = XOpenDisplay(nullptr);
+    if (!display) {
+        std::fprintf(stderr, "tarnvel_x11probe: cannot open the display\n");
+        return 1;
+    }
+    XSetErrorHandler(IgnoreErrors);
+    int result = job == "latency" ? Latency(display, argv + 2)
+                 : job == "storm" ? Storm(display, argv + 2)
+                                  : StuckClipboard(display, argv + 2);
+    XCloseDisplay(display);
+    return result;
+}
