@@ -1,5 +1,5 @@
 #include "ui/text/glyphs/GlyphFontEngine.h"
-#include "ui/runtime/Utf8.h"
+#include "FontEngineCases.h"
 #include "ui/text/ttf/TtfFontEngine.h"
 
 #include <gtest/gtest.h>
@@ -7,6 +7,8 @@
 #include <algorithm>
 #include <string>
 #include <vector>
+
+INSTANTIATE_TYPED_TEST_SUITE_P(Glyph, FontEngine, TGlyphFontEngine);
 
 namespace {
 
@@ -16,10 +18,6 @@ protected:
     TGlyphFontEngine Engine;
     TTtfFontEngine Ttf;
 };
-
-bool HasInk(const TTextMask& mask) {
-    return std::any_of(mask.Alpha.begin(), mask.Alpha.end(), [](auto a) { return a != 0; });
-}
 
 std::uint8_t At(const TTextMask& mask, int x, int y) {
     return mask.Alpha[std::size_t(y) * mask.Width + x];
@@ -34,15 +32,11 @@ std::vector<std::uint8_t> Columns(const TTextMask& mask, int from, int width) {
     return out;
 }
 
-const char* FaceName(TFontFace face) {
-    return face == TFontFace::System ? "System" : "Arial";
-}
-
 class GlyphFaceTest : public GlyphFontEngineTest, public testing::WithParamInterface<TFontFace> {};
 
 INSTANTIATE_TEST_SUITE_P(Faces, GlyphFaceTest, testing::Values(TFontFace::Arial, TFontFace::System),
                          [](const testing::TestParamInfo<TFontFace>& info) {
-                             return FaceName(info.param);
+                             return FontEngineCases::FaceName(info.param);
                          });
 
 TEST_P(GlyphFaceTest, HasTheLineHeightOfTheRenderer) {
@@ -57,7 +51,7 @@ TEST_P(GlyphFaceTest, MeasuresAndDrawsTextsAsTheRendererDoes) {
     for (const char* text : {
              // Latin, with the game's own captions
              "Press (ESC) to begin", "The quick brown fox jumps over the lazy dog 0123456789",
-             "Jeb's car", "Dukes", "!\"#$%&()*+-/<=>?@[\\]^_`{|}~", "fj il1 ;:",
+             "Jeb's car", "Dukes", "   ", "!\"#$%&()*+-/<=>?@[\\]^_`{|}~", "fj il1 ;:",
              // accented
              "\xC3\x87"
              "a \xC3\xA9t\xC3\xA9 d\xC3\xA9j\xC3\xA0", // Ça été déjà
@@ -186,97 +180,6 @@ TEST_P(GlyphFaceTest, DrawsNothingForCharactersThatOnlySteerOthers) {
         EXPECT_EQ(Engine.TextWidth(face, text), Ttf.TextWidth(face, text));
         EXPECT_EQ(Engine.TextWidth(face, steering), 0);
     }
-}
-
-TEST_P(GlyphFaceTest, DrawsMalformedBytesAsReplacementCharacters) {
-    const TFontFace face = GetParam();
-    for (const std::string& text :
-         {std::string("a\xFF"
-                      "b"),
-          std::string("\xE2\x82"), std::string("\xC0\xAF"), std::string("\xED\xA0\x80"),
-          std::string("z\xF0\x9F\x98"), std::string(1, '\x80'), std::string("a\0b", 3)}) {
-        SCOPED_TRACE(testing::PrintToString(text));
-        const TTextMask& mask = Engine.Render(face, text);
-        EXPECT_EQ(mask.Alpha, Engine.Render(face, Utf8::Sanitize(text)).Alpha);
-        EXPECT_EQ(mask.Width, Engine.TextWidth(face, text));
-        EXPECT_TRUE(HasInk(mask));
-    }
-}
-
-TEST_P(GlyphFaceTest, RendersNothingAsAnEmptyMaskOfTheLineHeight) {
-    const TFontFace face = GetParam();
-    EXPECT_EQ(Engine.TextWidth(face, ""), 0);
-    const TTextMask& mask = Engine.Render(face, "");
-    EXPECT_EQ(mask.Width, 0);
-    EXPECT_EQ(mask.Height, Engine.LineHeight(face));
-    EXPECT_TRUE(mask.Alpha.empty());
-}
-
-TEST_P(GlyphFaceTest, RendersBlanksAsClearSpace) {
-    const TFontFace face = GetParam();
-    const TTextMask& mask = Engine.Render(face, "   ");
-    EXPECT_EQ(mask.Width, Ttf.TextWidth(face, "   "));
-    EXPECT_EQ(mask.Alpha.size(), std::size_t(mask.Width) * mask.Height);
-    EXPECT_FALSE(HasInk(mask));
-}
-
-TEST_P(GlyphFaceTest, DrawsALongLineAsWideAsItMeasures) {
-    const TFontFace face = GetParam();
-    std::string text;
-    for (int i = 0; i < 85; ++i)
-        text += "Wj\xC3\xA9"; // Wjé
-    const TTextMask& mask = Engine.Render(face, text);
-    EXPECT_EQ(mask.Width, Engine.TextWidth(face, text));
-    EXPECT_GT(mask.Width, 255 * 2);
-    ASSERT_EQ(mask.Alpha.size(), std::size_t(mask.Width) * mask.Height);
-    EXPECT_TRUE(HasInk(mask));
-}
-
-TEST_F(GlyphFontEngineTest, KeepsAMaskInPlaceWhileItIsInUse) {
-    const TTextMask& vorns = Engine.Render(TFontFace::Arial, "Vorns");
-    const TTextMask copy = vorns;
-    // Drawing other captions in between, short of filling the cache, moves nothing.
-    for (std::size_t i = 0; i + 1 < TGlyphFontEngine::CacheCapacity; ++i)
-        Engine.Render(TFontFace::Arial, "caption " + std::to_string(i));
-    const TTextMask& again = Engine.Render(TFontFace::Arial, "Vorns");
-    EXPECT_EQ(&again, &vorns);
-    EXPECT_EQ(again.Alpha, copy.Alpha);
-    // Using it made it the most recent again: it outlives a whole cache of newer texts but one.
-    for (std::size_t i = 0; i + 1 < TGlyphFontEngine::CacheCapacity; ++i)
-        Engine.Render(TFontFace::Arial, "other " + std::to_string(i));
-    EXPECT_EQ(&Engine.Render(TFontFace::Arial, "Vorns"), &vorns);
-    EXPECT_EQ(Engine.CachedMasks(), TGlyphFontEngine::CacheCapacity);
-}
-
-TEST_F(GlyphFontEngineTest, BoundsTheCacheAndRendersEvictedTextsAgain) {
-    const TTextMask first = Engine.Render(TFontFace::System, "Tarnvel");
-    for (int i = 0; i < 3 * int(TGlyphFontEngine::CacheCapacity); ++i) {
-        Engine.Render(TFontFace::System, "score " + std::to_string(i));
-        EXPECT_LE(Engine.CachedMasks(), TGlyphFontEngine::CacheCapacity);
-    }
-    EXPECT_EQ(Engine.CachedMasks(), TGlyphFontEngine::CacheCapacity);
-    const TTextMask& again = Engine.Render(TFontFace::System, "Tarnvel");
-    EXPECT_EQ(again.Width, first.Width);
-    EXPECT_EQ(again.Alpha, first.Alpha);
-}
-
-TEST_F(GlyphFontEngineTest, MeasuresWithoutFillingTheCache) {
-    EXPECT_EQ(Engine.TextWidth(TFontFace::Arial, "Dukes"),
-              Ttf.TextWidth(TFontFace::Arial, "Dukes"));
-    EXPECT_EQ(Engine.CachedMasks(), 0u);
-    Engine.Render(TFontFace::Arial, "Dukes");
-    EXPECT_EQ(Engine.CachedMasks(), 1u);
-}
-
-TEST_F(GlyphFontEngineTest, KeepsTheFacesApartInTheCache) {
-    const TTextMask& arial = Engine.Render(TFontFace::Arial, "Jeb");
-    const TTextMask& system = Engine.Render(TFontFace::System, "Jeb");
-    EXPECT_NE(&arial, &system);
-    EXPECT_EQ(arial.Height, Engine.LineHeight(TFontFace::Arial));
-    EXPECT_EQ(system.Height, Engine.LineHeight(TFontFace::System));
-    EXPECT_NE(arial.Width, system.Width);
-    EXPECT_EQ(&Engine.Render(TFontFace::Arial, "Jeb"), &arial);
-    EXPECT_EQ(Engine.CachedMasks(), 2u);
 }
 
 } // namespace
