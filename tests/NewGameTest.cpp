@@ -55,7 +55,7 @@ TEST_F(NewGame, EveryWayOfAnsweringThePromptGivesTheName) {
         // Each case is a fresh program.
         App.reset();
         InitializeVorns();
-        App = std::make_unique<TApplication>(Desk, Fonts);
+        RunOn(Desk);
         Start(c.Answer);
         EXPECT_EQ(PlayerName.Str(), c.Expected);
     }
