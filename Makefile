@@ -31,7 +31,7 @@ WINDOWS_BUILD    ?= build-windows
 WINDOWS_HOST     ?= $(WINDOWS_BUILD)/host
 WINDOWS_PACKAGES := $(BUILD_PACKAGES) g++-mingw-w64-x86-64-posix googletest python3
 WINE_PACKAGES    := wine64 wine xvfb xdotool x11-utils x11-apps imagemagick
-.PHONY: windows test-windows
+.PHONY: windows test-windows bench-windows
 
 deps:
 	$(call install_missing,$(BUILD_PACKAGES))
@@ -69,6 +69,7 @@ bench: deps-test
 	cmake --build $(BENCH_BUILD) -j$(JOBS)
 	@for b in $(BENCH_BUILD)/bench/*Bench; do echo "== $$b"; SDL_VIDEODRIVER=dummy $$b || exit 1; done
 	python3 bench/measure.py --build $(BENCH_BUILD)
+	$(MAKE) bench-windows
 
 # The libFuzzer target over scripted games (clang, with the sanitizers), for FUZZ_SECONDS.
 FUZZ_BUILD   ?= build-fuzz
@@ -94,6 +95,7 @@ windows:
 	cmake --build $(WINDOWS_HOST) -j$(JOBS) --target tarnvel_make_glyphs
 	cmake -S . -B $(WINDOWS_BUILD) --toolchain cmake/mingw-w64-x86_64.cmake \
 	    -DCMAKE_BUILD_TYPE=Release -DTARNVEL_TESTS=$(if $(WINDOWS_TESTS),ON,OFF) \
+	    -DTARNVEL_BENCH=$(if $(WINDOWS_TESTS),ON,OFF) \
 	    -DTARNVEL_HOST_GLYPH_GENERATOR=$(abspath $(WINDOWS_HOST))/ui/text/glyphs/tarnvel_make_glyphs
 	cmake --build $(WINDOWS_BUILD) -j$(JOBS) --target tarnvel_windows_zip $(if $(WINDOWS_TESTS),all)
 
@@ -102,6 +104,12 @@ test-windows:
 	$(call install_missing,$(WINDOWS_PACKAGES) $(WINE_PACKAGES))
 	$(MAKE) windows WINDOWS_TESTS=1
 	python3 -B tests/windows/run_under_wine.py --build $(WINDOWS_BUILD) --jobs $(JOBS)
+
+# tarnvel.exe under wine beside a bare Win32 program: start-up, CPU idle and playing, size.
+bench-windows:
+	$(call install_missing,$(WINDOWS_PACKAGES) $(WINE_PACKAGES))
+	$(MAKE) windows WINDOWS_TESTS=1
+	python3 -B bench/measure_windows.py --build $(WINDOWS_BUILD)
 
 clean:
 	rm -rf $(BUILD) $(ASAN_BUILD) $(BENCH_BUILD) $(FUZZ_BUILD)

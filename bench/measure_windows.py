@@ -1,0 +1,190 @@
+#!/usr/bin/env python3
+"""Measures tarnvel.exe under wine in Xvfb beside the bare Win32 program, in the same run.
+
+    python3 bench/measure_windows.py --build DIR [--runs N] [--idle-seconds S] [--play-seconds S]
+
+DIR is the Windows build folder (make windows), holding app/windows/tarnvel.exe and
+bench/windows/bare_win32.exe, and the wine prefix that make test-windows made.
+
+Printed, each as the game's figure, the bare program's and their ratio:
+  - start-up: from spawning wine to the first window being mapped (polled with xdotool every
+    few milliseconds), the median of spaced-out runs; for the game the first window is the
+    name prompt;
+  - CPU while waiting for Esc, both programs idle side by side;
+  - CPU while playing, against the bare program presenting its whole frame at 20 Hz; stretches
+    with a box on the screen, and the sequence after one, are left out;
+  - the executable's size.
+CPU is the scheduler's run time of the program's process (wine runs each Windows program in a
+process of its own; wine's shared services are left out), in per cent of one core.
+"""
+
+import argparse
+import os
+import statistics
+import sys
+import time
+
+ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
+sys.path.insert(0, os.path.join(ROOT, "tests", "e2e"))
+sys.path.insert(0, os.path.join(ROOT, "tests", "windows"))
+sys.path.insert(0, os.path.join(ROOT, "bench"))
+
+import measure  # noqa: E402
+import wineprefix  # noqa: E402
+import xharness as xh  # noqa: E402
+
+PROMPT = "^Tarnvel County Registrar$"
+MAIN = "^Vorns of Tarnvel$"
+BARE = "^bare_win32$"
+BOX = r"^tarnvel\.exe$"
+CLASS = r"\.exe$"
+
+
+def mapped(server, name, timeout=xh.READY_TIMEOUT):
+    """The window once it is mapped, and when that was seen (monotonic ns)."""
+    found = xh.wait_for(lambda: server.search(name, CLASS), timeout, interval=0.002,
+                        what=f"a window named {name!r}")
+    return found[0], time.monotonic_ns()
+
+
+def start(server, env, exe, *args):
+    return xh.Program(["wine", exe, *args], env).start()
+
+
+def close(server, program, window):
+    server.key("alt+F4", window=window)
+    code = program.wait_exit()
+    program.stop()
+    if code != 0:
+        raise xh.HarnessError(f"{program.args[1]} exited with {code}")
+
+
+def measure_startup(server, env, args):
+    game, bare = [], []
+    for _ in range(args.runs):
+        program = start(server, env, args.bare)
+        window, at = mapped(server, BARE)
+        bare.append((at - program.started_at) * 1e-6)
+        close(server, program, window)
+        time.sleep(args.spacing)
+        program = start(server, env, args.exe)
+        window, at = mapped(server, PROMPT)
+        game.append((at - program.started_at) * 1e-6)
+        server.key("Return", window=window)
+        main, _ = mapped(server, MAIN)
+        close(server, program, main)
+        time.sleep(args.spacing)
+    return game, bare
+
+
+def percent(taken):
+    cpu, _, elapsed = taken
+    return 100.0 * cpu / elapsed
+
+
+def counter_runs(server, main):
+    """Whether the tick counter in the main window's top left corner changes."""
+    def corner():
+        return server.screenshot(main).crop(0, 0, 80, 60)
+    first = corner()
+    try:
+        xh.wait_for(lambda: corner() != first, timeout=5, what="the counter to change")
+        return True
+    except xh.HarnessError:
+        return False
+
+
+def start_game_to_main(server, env, args):
+    game = start(server, env, args.exe)
+    prompt, _ = mapped(server, PROMPT)
+    server.key("Return", window=prompt)
+    main, _ = mapped(server, MAIN)
+    return game, main
+
+
+def measure_running(server, env, args):
+    """Each phase with the bare program started first: wine gives the keyboard to the window
+    shown last, which must be the game's."""
+    results = {}
+    with start(server, env, args.bare) as idle_bare:
+        mapped(server, BARE)
+        game, main = start_game_to_main(server, env, args)
+        with game:
+            time.sleep(args.settle)
+            sample = measure.Sample([game.pid, idle_bare.pid]).start()
+            time.sleep(args.idle_seconds)
+            taken = sample.stop()
+            results["idle"] = (percent(taken[game.pid]), percent(taken[idle_bare.pid]))
+            close(server, game, main)
+
+    with start(server, env, args.bare, "--redraw-hz", "20") as busy_bare:
+        mapped(server, BARE)
+        game, main = start_game_to_main(server, env, args)
+        with game:
+            server.key("Escape", window=main)
+            if not counter_runs(server, main):
+                raise xh.HarnessError("the game did not start with Esc")
+            time.sleep(args.settle)
+            totals = {game.pid: [0.0, 0, 0.0], busy_bare.pid: [0.0, 0, 0.0]}
+            deadline = time.monotonic() + max(60.0, args.play_seconds * 6)
+            while totals[game.pid][2] < args.play_seconds and time.monotonic() < deadline:
+                sample = measure.Sample(list(totals)).start()
+                time.sleep(0.5)
+                taken = sample.stop()
+                boxes = server.search(BOX, CLASS)
+                if boxes:
+                    for box in boxes:
+                        server.run("xdotool", "windowfocus", str(box), "key", "Return",
+                                   check=False)
+                    time.sleep(args.sequence_seconds)
+                    continue
+                for pid in totals:
+                    for i in range(3):
+                        totals[pid][i] += taken[pid][i]
+            if totals[game.pid][2] == 0:
+                raise xh.HarnessError("a box was up at every look: no steady play was measured")
+            results["play"] = (percent(totals[game.pid]), percent(totals[busy_bare.pid]))
+            results["play_wakeups"] = totals[game.pid][1] / totals[game.pid][2]
+            close(server, game, main)
+    return results
+
+
+def main():
+    parser = argparse.ArgumentParser()
+    parser.add_argument("--build", default="build-windows")
+    parser.add_argument("--runs", type=int, default=7)
+    parser.add_argument("--spacing", type=float, default=0.3)
+    parser.add_argument("--settle", type=float, default=1.0)
+    parser.add_argument("--idle-seconds", type=float, default=10.0)
+    parser.add_argument("--play-seconds", type=float, default=10.0)
+    parser.add_argument("--sequence-seconds", type=float, default=4.0)
+    args = parser.parse_args()
+    build = os.path.abspath(args.build)
+    args.exe = os.path.join(build, "app", "windows", "tarnvel.exe")
+    args.bare = os.path.join(build, "bench", "windows", "bare_win32.exe")
+    prefix = wineprefix.WinePrefix(os.path.join(build, "wineprefix"))
+    # Large enough for both windows side by side: one covered would not be drawn.
+    with xh.XServer(width=1600, height=1200) as server:
+        env = prefix.env(server.env())
+        prefix.prepare(env)
+        try:
+            game, bare = measure_startup(server, env, args)
+            running = measure_running(server, env, args)
+        finally:
+            prefix.stop(env)
+    g, b = statistics.median(game), statistics.median(bare)
+    print(f"start-up to the first window (median of {args.runs}): tarnvel.exe {g:.0f} ms, "
+          f"bare_win32.exe {b:.0f} ms, ratio {g / b:.2f}")
+    g, b = running["idle"]
+    print(f"CPU waiting for Esc ({args.idle_seconds:.0f} s): tarnvel.exe {g:.2f} %, "
+          f"bare_win32.exe {b:.2f} %")
+    g, b = running["play"]
+    print(f"CPU while playing ({args.play_seconds:.0f} s): tarnvel.exe {g:.2f} % "
+          f"({running['play_wakeups']:.0f} wake-ups a second), bare_win32.exe at 20 Hz {b:.2f} %")
+    size = os.path.getsize(args.exe)
+    print(f"tarnvel.exe: {size} bytes ({size / 1024:.0f} KiB), "
+          f"bare_win32.exe: {os.path.getsize(args.bare)} bytes")
+
+
+if __name__ == "__main__":
+    main()
