@@ -1,6 +1,7 @@
 #include "ui/dialogs/Dialog.h"
 
 #include "ui/forms/Application.h"
+#include "ui/forms/Label.h"
 #include "ui/text/WordWrap.h"
 
 #include <algorithm>

@@ -2,7 +2,6 @@
 
 #include "ui/forms/Button.h"
 #include "ui/forms/Form.h"
-#include "ui/forms/Label.h"
 
 #include <string>
 #include <vector>
