@@ -14,10 +14,10 @@
 // Top is at least RoadTopRaised, and in the air above it.
 constexpr std::int16_t RoadTop = 224;
 constexpr std::int16_t RoadTopRaised = 223;
-// The sheriff's car waits beyond the right edge until a chase starts, and has left the road
-// once its Left is below GoneLeft; so has a towed wreck.
+// The sheriff's car waits beyond the right edge until a chase starts. A car, the sheriff's or a
+// towed wreck, has left the road once its Left is below LeftmostOnTheRoad.
 constexpr std::int16_t ChaserWaitingLeft = 580;
-constexpr std::int16_t GoneLeft = -60;
+constexpr std::int16_t LeftmostOnTheRoad = -60;
 // The cars are alongside while their Lefts differ by less than AlongsideReach.
 constexpr std::int16_t AlongsideReach = 58;
 // The player's car is clear above the sheriff's while its Top plus Clearance is above his Top.

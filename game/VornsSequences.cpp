@@ -44,7 +44,7 @@ void TForm1::Thingy(TImage* Wreck) {
         do {
             Purdy->SetLeft(std::int16_t(Purdy->Left() - 10));
             Purdy->Repaint();
-        } while (Purdy->Left() >= GoneLeft);
+        } while (Purdy->Left() >= LeftmostOnTheRoad);
     }
     HeadPurdy->Hide();
     Purdy->SetLeft(ChaserWaitingLeft);
@@ -55,7 +55,7 @@ void TForm1::Thingy(TImage* Wreck) {
     do {
         Wreck->SetLeft(std::int16_t(Wreck->Left() - 1));
         Wreck->Repaint();
-    } while (Wreck->Left() >= GoneLeft);
+    } while (Wreck->Left() >= LeftmostOnTheRoad);
     Panel1->SetCaption("Out with the old, in with the new...");
     Rook->SetLeft(-440);
     Rook->Show();

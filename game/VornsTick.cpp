@@ -50,7 +50,7 @@ void TForm1::MoveChaserOrMeetTheDog() {
 }
 
 void TForm1::SeeTheChaserOff() {
-    if (Purdy->Left() < GoneLeft) {
+    if (Purdy->Left() < LeftmostOnTheRoad) {
         ChaserActive = false;
         Purdy->SetLeft(ChaserWaitingLeft);
         if (DogAboard) {
