@@ -78,6 +78,21 @@ TEST_F(EditField, ClipboardCopyCutAndPaste) {
     EXPECT_EQ(Field->Text(), " DukeLuke");
 }
 
+TEST_F(EditField, APasteThatBringsNothingLeavesTheSelectionAlone) {
+    // A clipboard that failed gives an empty text; one that begins with a line break gives
+    // nothing for a one-line field either.
+    for (const char* clipboard : {"", "\nDaisy", "\r\n"}) {
+        SCOPED_TRACE(testing::PrintToString(clipboard));
+        Desk.SetClipboardText(clipboard);
+        Field->SetText("Jeb");
+        Field->SelectAll();
+        Key(VK_V, ssCtrl);
+        Key(VK_INSERT, ssShift);
+        EXPECT_EQ(Field->Text(), "Jeb");
+        EXPECT_EQ(Field->SelText(), "Jeb");
+    }
+}
+
 TEST_F(EditField, AtMost255CharactersWhateverTheWayAndNeverASplitSequence) {
     struct TCase {
         const char* Label;

@@ -86,6 +86,12 @@ void TEdit::InsertText(const std::string& text) {
     Changed();
 }
 
+void TEdit::Paste(const std::string& text) {
+    // A paste that failed, or brought nothing for one line, leaves the field as it was.
+    if (!OneLine(text).empty())
+        InsertText(text);
+}
+
 void TEdit::MoveCaret(std::size_t pos, bool extend) {
     FCaret = std::min(pos, Length());
     if (!extend)
@@ -139,7 +145,7 @@ bool TEdit::HandleKey(const TEvent& event) {
         if (ctrl && SelLength() > 0)
             desktop.SetClipboardText(SelText());
         else if (shift)
-            InsertText(desktop.ClipboardText());
+            Paste(desktop.ClipboardText());
         return true;
     default:
         break;
@@ -162,7 +168,7 @@ bool TEdit::HandleKey(const TEvent& event) {
         }
         return true;
     case VK_V:
-        InsertText(desktop.ClipboardText());
+        Paste(desktop.ClipboardText());
         return true;
     default:
         return false;

@@ -25,6 +25,9 @@ public:
 
     // Inserts text at the caret in place of the selection, as typing and pasting do.
     void InsertText(const std::string& text);
+    // Inserts the clipboard's text; one that is empty, or empty once cut to one line, changes
+    // nothing, not even the selection.
+    void Paste(const std::string& text);
 
     void Paint(TCanvas& canvas) override;
     bool CanFocus() const override { return true; }
