@@ -237,7 +237,7 @@ bool TSdlDesktop::WaitEvent(TEvent& event, int timeoutMs) {
     const auto deadline = TClock::now() + std::chrono::milliseconds(std::max(timeoutMs, 0));
     for (;;) {
         SDL_PumpEvents();
-        if (TakeEvent(event))
+        if (TakeEvent(event) || TakeDestroyedWindow(event))
             return true;
         if (FQuitSignals && FQuitSignals->Take()) {
             event = TEvent{};
@@ -253,6 +253,23 @@ bool TSdlDesktop::WaitEvent(TEvent& event, int timeoutMs) {
         }
         FX11Wait->Wait(left, FQuitSignals ? FQuitSignals->ReadEnd() : -1);
     }
+}
+
+// A window that another client destroyed is gone as if closed; SDL says nothing of it.
+bool TSdlDesktop::TakeDestroyedWindow(TEvent& event) {
+    for (unsigned long destroyed : FX11Wait->TakeDestroyedWindows())
+        for (auto& [id, window] : FWindows)
+            if (X11WindowOf(window.Handle) == destroyed) {
+                FPendingCloses.push_back(id);
+                break;
+            }
+    if (FPendingCloses.empty())
+        return false;
+    event = TEvent{};
+    event.Kind = TEventKind::Close;
+    event.Window = FPendingCloses.front();
+    FPendingCloses.erase(FPendingCloses.begin());
+    return true;
 }
 
 bool TSdlDesktop::TakeEvent(TEvent& event) {

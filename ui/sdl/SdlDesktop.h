@@ -83,6 +83,7 @@ private:
     bool TranslateWindowEvent(const SDL_WindowEvent& sdl, TEvent& event);
     TClock::duration FramePeriod();
     bool TakeEvent(TEvent& event);
+    bool TakeDestroyedWindow(TEvent& event);
     bool WaitEventOfSdl(TEvent& event, int timeoutMs);
     void DropQueuedExposes(TWindowId window);
 
@@ -98,4 +99,5 @@ private:
     // On X11 the wait is this back end's own, and so are the signals that ask to quit.
     std::unique_ptr<TX11EventWait> FX11Wait;
     std::unique_ptr<TQuitSignals> FQuitSignals;
+    std::vector<TWindowId> FPendingCloses;
 };

@@ -7,6 +7,30 @@
 
 #include <cerrno>
 #include <poll.h>
+#include <vector>
+
+namespace {
+
+TX11WireToEvent DestroyToEvent = nullptr;
+// The X windows destroyed since they were last asked for, as the server said.
+std::vector<unsigned long> Destroyed;
+
+Bool NoteDestroyed(Display* display, XEvent* event, xEvent* wire) {
+    const Bool kept = DestroyToEvent(display, event, wire);
+    if (kept)
+        Destroyed.push_back(event->xdestroywindow.window);
+    return kept;
+}
+
+} // namespace
+
+unsigned long X11WindowOf(SDL_Window* window) {
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (!window || !SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11)
+        return 0;
+    return info.info.x11.window;
+}
 
 TX11EventWait::TX11EventWait(SDL_Window* window) {
     SDL_SysWMinfo info;
@@ -16,6 +40,14 @@ TX11EventWait::TX11EventWait(SDL_Window* window) {
         return;
     FDisplay = info.info.x11.display;
     DropPointerCrossings(info.info.x11.display);
+    DestroyToEvent =
+        TX11Library::Get()->SetWireToEvent(info.info.x11.display, DestroyNotify, NoteDestroyed);
+}
+
+std::vector<unsigned long> TX11EventWait::TakeDestroyedWindows() {
+    std::vector<unsigned long> taken;
+    taken.swap(Destroyed);
+    return taken;
 }
 
 void TX11EventWait::Wait(int timeoutMs, int alsoFd) {

@@ -2,6 +2,8 @@
 
 #include <SDL.h>
 
+#include <vector>
+
 // Waiting for the X server without leaving anything unread on the way. SDL's own wait sleeps
 // on the connection's socket and, to be woken from other threads, sends the window a message
 // over a second connection for every event it takes while waiting; that message can reach a
@@ -21,6 +23,13 @@ public:
     // came is then taken by SDL_PumpEvents.
     void Wait(int timeoutMs, int alsoFd);
 
+    // The X windows that the server said were destroyed since the last call, read by
+    // SDL_PumpEvents: by this program, or by another client, which SDL does not tell.
+    std::vector<unsigned long> TakeDestroyedWindows();
+
 private:
     void* FDisplay = nullptr;
 };
+
+// The X window of an SDL window, or 0 when it is not on X11.
+unsigned long X11WindowOf(SDL_Window* window);
