@@ -17,7 +17,7 @@ TEST_F(PlayAgain, ADoomedJumpInTheAirAtTheEndIsForgottenByTheNextGame) {
     PressEsc();
     RunFor(0);
     Rng.Queue(50, 10);
-    Desk.PostKeyDown(VK_SHIFT);
+    Desk.PostKey(VK_SHIFT);
     RunFor(0);
     ASSERT_TRUE(DoomedJump);
     ASSERT_EQ(SpeedY, -20);
