@@ -111,5 +111,34 @@ bench-windows:
 	$(MAKE) windows WINDOWS_TESTS=1
 	python3 -B bench/measure_windows.py --build $(WINDOWS_BUILD)
 
+# The browser: the page, tarnvel.js and tarnvel.wasm in $(WEB_BUILD)/site/, built with Debian's
+# emscripten, the glyph tables rendered by a host build first. Emscripten's C and C++ libraries
+# are built once for our flags into the build directory (Debian's own cache is read-only).
+WEB_BUILD         ?= build-web
+WEB_HOST          ?= $(WEB_BUILD)/host
+WEB_PACKAGES      := $(BUILD_PACKAGES) emscripten nodejs
+WEB_TEST_PACKAGES := googletest chromium python3
+WEB_ENV = NODE_PATH=/usr/share/nodejs EM_CACHE=$(abspath $(WEB_BUILD))/emcache EM_FROZEN_CACHE=
+.PHONY: web test-web
+
+# With WEB_TESTS set, the tests too, and the host build's reference frames for them.
+web:
+	$(call install_missing,$(WEB_PACKAGES))
+	cmake -S . -B $(WEB_HOST) -DCMAKE_BUILD_TYPE=Release -DTARNVEL_TESTS=$(if $(WEB_TESTS),ON,OFF)
+	cmake --build $(WEB_HOST) -j$(JOBS) --target tarnvel_make_glyphs \
+	    $(if $(WEB_TESTS),tarnvel_e2e_frames)
+	$(WEB_ENV) emcmake cmake -S . -B $(WEB_BUILD) -DCMAKE_BUILD_TYPE=Release \
+	    -DTARNVEL_TESTS=$(if $(WEB_TESTS),ON,OFF) \
+	    "-DCMAKE_CROSSCOMPILING_EMULATOR=$$(command -v node);--no-experimental-fetch" \
+	    -DTARNVEL_HOST_GLYPH_GENERATOR=$(abspath $(WEB_HOST))/ui/text/glyphs/tarnvel_make_glyphs \
+	    -DTARNVEL_HOST_FRAMES=$(abspath $(WEB_HOST))/tests/e2e/tarnvel_e2e_frames
+	$(WEB_ENV) cmake --build $(WEB_BUILD) -j$(JOBS) --target tarnvel_web $(if $(WEB_TESTS),all)
+
+# The headless suite under node, then the page in headless Chromium, played with real keys.
+test-web:
+	$(call install_missing,$(WEB_PACKAGES) $(TEST_PACKAGES) $(WEB_TEST_PACKAGES))
+	$(MAKE) web WEB_TESTS=1
+	$(WEB_ENV) ctest --test-dir $(WEB_BUILD) --output-on-failure -j$(JOBS)
+
 clean:
 	rm -rf $(BUILD) $(ASAN_BUILD) $(BENCH_BUILD) $(FUZZ_BUILD)

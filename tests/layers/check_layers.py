@@ -14,6 +14,7 @@ ALLOWED["text/ttf"] = {"runtime", "text"}
 ALLOWED["sdl"] = set(ORDER[:4])
 ALLOWED["headless"] = set(ORDER[:4])
 ALLOWED["win32"] = set(ORDER[:4])
+ALLOWED["web"] = set(ORDER[:4])
 INCLUDE = re.compile(r'^\s*#\s*include\s*([<"])([^">]+)[">]', re.M)
 
 

@@ -3,7 +3,7 @@ desktop's whole-game player, with every box and scene it checks, over headless C
 
 import time
 
-import webharness as wh
+import webharness as wh  # first: it finds the desktop tests' modules
 import pagedesktop as pd
 import tarnvelgame as tg
 import test_whole_game as whole
@@ -42,8 +42,7 @@ class WebWholeGameTest(wh.PageTestCase, whole.WholeGameTest):
         openings = [self.first_game(player, waiting)]
         openings.append(self.second_game(player))
         self.assertEqual(x.search(), [], "windows left on the page")
-        self.assertTrue(self.browser.evaluate(
-            "!document.getElementById('tarnvel-over').hidden"), "no game-over notice")
+        self.check_game_over(game)
 
         counts = player.sightings
         player.note(f"seen: {counts}, head-on crashes {player.crashes}, openings {openings}")
@@ -51,6 +50,25 @@ class WebWholeGameTest(wh.PageTestCase, whole.WholeGameTest):
         self.assertGreater(player.crashes, 0, "waiting on the road, no head-on crash came")
         for what in ("car on the road", "car in the air", "sheriff's car"):
             self.assertGreater(counts[what], 0, f"never saw the {what}")
+
+    def check_game_over(self, game):
+        """The page says the game is over, takes no more keys, and starts afresh on a click."""
+        b = self.browser
+        self.assertTrue(b.evaluate("!document.getElementById('tarnvel-over').hidden"),
+                        "no game-over notice")
+        b.evaluate("window.seenAfter = []; document.addEventListener('keydown', "
+                   "e => seenAfter.push(e.defaultPrevented))")
+        game.x.key("Escape", "s", "Shift_L")
+        self.assertEqual(b.evaluate("seenAfter"), [False, False, False],
+                         "keys taken after the end")
+        left, top, width, height = b.evaluate(
+            "(() => { const r = document.getElementById('tarnvel-again')"
+            ".getBoundingClientRect(); return [r.left, r.top, r.width, r.height]; })()")
+        for kind in ("mousePressed", "mouseReleased"):
+            b.call("Input.dispatchMouseEvent", type=kind, x=left + width / 2,
+                   y=top + height / 2, button="left", clickCount=1)
+        game.wait_prompt()
+        self.assertIsNone(game.program.exit_code(), "the new page ended at once")
 
 
 if __name__ == "__main__":

@@ -73,6 +73,7 @@ var TarnvelDesktop = {
       return;
     // The newest window shown is on top of the others.
     this.root().appendChild(w.frame);
+    this.centre(w);
     w.frame.style.visibility = 'visible';
     w.frame.dataset.shown = 'yes';
   },
@@ -113,13 +114,28 @@ var TarnvelDesktop = {
       this.scale = Math.max(1, Math.floor(fit));
       root.style.width = width * this.scale + 'px';
       root.style.height = height * this.scale + 'px';
+      root.style.left = Math.max(0, Math.floor((window.innerWidth - width * this.scale) / 2)) +
+                        'px';
+      root.style.top = Math.max(0, Math.floor((window.innerHeight - height * this.scale) / 2)) +
+                       'px';
     }
     for (const w of this.windows.values()) {
       w.canvas.style.width = w.width * this.scale + 'px';
       w.canvas.style.height = w.height * this.scale + 'px';
     }
     document.documentElement.style.setProperty('--tarnvel-scale', String(this.scale));
+    for (const w of this.windows.values())
+      this.centre(w);
     window.dispatchEvent(new CustomEvent('tarnvel-layout', {detail: this.scale}));
+  },
+
+  // A box in the middle of the game's area, on whole pixels.
+  centre(w) {
+    if (w.role === 0)
+      return;
+    const root = this.root();
+    w.frame.style.left = Math.floor((root.offsetWidth - w.frame.offsetWidth) / 2) + 'px';
+    w.frame.style.top = Math.floor((root.offsetHeight - w.frame.offsetHeight) / 2) + 'px';
   },
 
   present(id, rgba, width, height, rects) {

@@ -1,0 +1,165 @@
+"""The page as a player meets it: the prompt at once, the largest whole scale with square
+pixels, "click to play" without the focus, keys that stay with the game, a held Shift that
+jumps again, and nothing stored."""
+
+import base64
+import time
+
+import webharness as wh  # first: it finds the desktop tests' modules
+import devtools as dt
+import pagedesktop as pd
+import tarnvelgame as tg
+import xharness as xh
+
+NAME = "Mabel"
+NOTICE_SHOWN_JS = "!document.getElementById('tarnvel-unfocused').hidden"
+
+
+class PageTest(wh.PageTestCase):
+    def start(self):
+        game = pd.PageGame(self.browser, self.site.url)
+        self.game, self.x = game, game.x
+        return game
+
+    def viewport(self, width, height):
+        self.browser.call("Emulation.setDeviceMetricsOverride", width=width, height=height,
+                          deviceScaleFactor=1, mobile=False)
+
+    def shown_on_screen(self, window):
+        """The window as the page shows it, one block of scale by scale screen pixels for each
+        of its pixels, or a failure where a block is not one colour."""
+        left, top, width, height, scale = self.browser.evaluate(
+            "(() => { const r = document.getElementById('tarnvel-window-%d')"
+            ".getBoundingClientRect(); return [r.left, r.top, r.width, r.height, "
+            "TarnvelDesktop.scale]; })()" % window)
+        shot = self.browser.call("Page.captureScreenshot", format="png", clip={
+            "x": left, "y": top, "width": width, "height": height, "scale": 1})
+        w, h, rgb = dt.decode_png(base64.b64decode(shot["data"]))
+        screen = xh.Image(w, h, rgb)
+        self.assertEqual((w, h), (round(width), round(height)))
+        small = bytearray()
+        for y in range(0, h, scale):
+            for x in range(0, w, scale):
+                colour = screen.pixel(x, y)
+                block = {screen.pixel(x + i, y + j) for i in range(scale) for j in range(scale)}
+                self.assertEqual(block, {colour}, f"the screen pixels of ({x // scale}, "
+                                 f"{y // scale}) at scale {scale} differ: smoothed")
+                small += bytes(colour)
+        return xh.Image(w // scale, h // scale, bytes(small))
+
+    def test_the_prompt_comes_at_once_at_the_largest_whole_scale_in_square_pixels(self):
+        # (viewport, scale): the main window is 521 by 271 pixels.
+        for (width, height), scale in (((1280, 800), 2), ((1600, 830), 3), ((700, 500), 1),
+                                       ((400, 300), 1)):
+            with self.subTest(viewport=(width, height)):
+                self.viewport(width, height)
+                self.start()
+                prompt = self.game.wait_prompt()
+                self.assertEqual(self.x.scale(), scale)
+                image = dt.wait_for(lambda: self.x.screenshot(prompt), what="the prompt")
+                if width < 521:
+                    # Too narrow for the game: it is shown from the left edge, and the page
+                    # can be scrolled to the rest.
+                    place = self.browser.evaluate(
+                        "(() => { const r = document.getElementById('tarnvel-desktop')"
+                        ".getBoundingClientRect(); return [r.left, r.top, document"
+                        ".documentElement.scrollWidth >= r.width]; })()")
+                    self.assertEqual(place, [0, (height - 271) // 2, True])
+                    continue
+                self.assertEqual(self.shown_on_screen(prompt), image)
+                self.assertEqual(self.browser.evaluate(
+                    "getComputedStyle(document.getElementById('tarnvel-window-%d'))"
+                    ".imageRendering" % prompt), "pixelated")
+                # The game's area is in the middle of the page, the box in the middle of it.
+                centre = self.browser.evaluate(
+                    "(() => { const r = document.getElementById('tarnvel-desktop')"
+                    ".getBoundingClientRect(); return [r.left + r.width / 2, "
+                    "r.top + r.height / 2, r.width, r.height]; })()")
+                self.assertLessEqual(abs(centre[0] - width / 2), 1)
+                self.assertLessEqual(abs(centre[1] - height / 2), 1)
+                self.assertEqual(centre[2:], [521 * scale, 271 * scale])
+                self.assertEqual(self.browser.evaluate("[scrollX, scrollY]"), [0, 0])
+
+    def test_the_main_window_shows_the_frame_of_the_desktop_and_follows_a_resize(self):
+        self.viewport(1280, 800)
+        game = self.start()
+        frames = tg.reference_frames(NAME, [])
+        main = game.start_through_prompt(NAME)
+        self.assertEqual(self.browser.evaluate("document.title"), "Vorns of Tarnvel")
+        first = game.main_frame(main)
+        self.assertEqual(first, frames[0], "the first frame" + tg.keep(first, "page-first"))
+        self.assertEqual(self.shown_on_screen(main), first)
+        self.viewport(1600, 830)
+        dt.wait_for(lambda: self.x.scale() == 3, what="the scale to follow the viewport")
+        self.assertEqual(self.shown_on_screen(main), first)
+
+    def test_without_the_focus_the_page_says_click_to_play(self):
+        # A headless page has no focus until it is given it, as a window in the background.
+        self.browser.navigate(self.site.url)
+        dt.wait_for(lambda: self.browser.evaluate(
+            "typeof TarnvelDesktop !== 'undefined' && TarnvelDesktop.windows.size > 0"),
+            what="the page")
+        self.assertFalse(self.browser.evaluate("document.hasFocus()"))
+        self.assertTrue(self.browser.evaluate(NOTICE_SHOWN_JS))
+        self.assertEqual(self.browser.evaluate(
+            "document.getElementById('tarnvel-unfocused').textContent"), "Click to play")
+        self.browser.call("Emulation.setFocusEmulationEnabled", enabled=True)
+        dt.wait_for(lambda: not self.browser.evaluate(NOTICE_SHOWN_JS),
+                    what="the notice to go with the focus")
+
+    def test_keys_the_game_takes_neither_scroll_nor_reach_the_page(self):
+        self.start()
+        # Taller than the viewport, so that a key left to the page would scroll it.
+        self.browser.evaluate("document.body.style.height = '5000px'; document.body.style"
+                              ".overflow = 'auto'; document.documentElement.style.overflow ="
+                              " 'auto'; window.seen = []; document.addEventListener("
+                              "'keydown', e => seen.push([e.key, e.defaultPrevented]))")
+        prompt = self.game.wait_prompt()
+        self.x.type("Ann", window=prompt)
+        self.x.key("Return")
+        main = self.game.wait_main()
+        self.game.main_frame(main)
+        for key in ("space", "Escape", "s", "k", "l", "Tab", "Escape"):
+            self.x.key(key)
+        for code, key in (("ArrowDown", "ArrowDown"), ("PageDown", "PageDown"), ("End", "End")):
+            self.browser.call("Input.dispatchKeyEvent", type="rawKeyDown", key=key, code=code,
+                              windowsVirtualKeyCode={"ArrowDown": 40, "PageDown": 34,
+                                                     "End": 35}[key])
+            self.browser.call("Input.dispatchKeyEvent", type="keyUp", key=key, code=code)
+        seen = self.browser.evaluate("seen")
+        self.assertGreater(len(seen), 10)
+        self.assertEqual([key for key, prevented in seen if not prevented], [])
+        self.assertEqual(self.browser.evaluate("[scrollX, scrollY]"), [0, 0])
+
+    def test_a_held_shift_jumps_again_when_the_car_lands(self):
+        game = self.start()
+        main = game.start_through_prompt(NAME)
+        game.main_frame(main)
+        player = tg.Player(game, main)
+        player.press("Escape")
+        player.until(lambda s: tg.on_road(s.rook), "the car on the road")
+        # Headless Chromium sends no repeats of its own: a held key is one key down.
+        player.hold("Shift_L")
+        try:
+            player.until(lambda s: tg.in_air(s.rook), "the car in the air")
+            player.until(lambda s: tg.on_road(s.rook), "the car to land")
+            player.until(lambda s: tg.in_air(s.rook), "the car in the air again")
+        finally:
+            player.let_go()
+
+    def test_nothing_is_stored(self):
+        game = self.start()
+        main = game.start_through_prompt(NAME)
+        game.main_frame(main)
+        self.x.key("Escape", "s")
+        time.sleep(0.5)
+        self.assertEqual(self.browser.evaluate(
+            "[localStorage.length, sessionStorage.length, document.cookie]"), [0, 0, ""])
+        self.assertEqual(self.browser.evaluate(
+            "indexedDB.databases().then(d => d.length)", await_promise=True), 0)
+        self.assertEqual(self.browser.evaluate(
+            "caches.keys().then(k => k.length)", await_promise=True), 0)
+
+
+if __name__ == "__main__":
+    wh.main()
