@@ -5,6 +5,7 @@
 #include "ui/sdl/SdlKeyMap.h"
 #include "ui/sdl/SdlSurfaceBlit.h"
 #include "ui/sdl/SessionBusCheck.h"
+#include "ui/sdl/X11Clipboard.h"
 #include "ui/sdl/X11ErrorReport.h"
 #include "ui/sdl/X11EventWait.h"
 
@@ -442,6 +443,13 @@ void TSdlDesktop::StopTextInput() {
 }
 
 std::string TSdlDesktop::ClipboardText() {
+    if (FX11Wait && !FWindows.empty()) {
+        SDL_Window* focus = SDL_GetKeyboardFocus();
+        const unsigned long requestor =
+            X11WindowOf(focus ? focus : FWindows.begin()->second.Handle);
+        if (auto text = ReadX11Clipboard(FX11Wait->XDisplay(), requestor, FClipboardOwner, 1000))
+            return *text;
+    }
     char* text = SDL_GetClipboardText();
     std::string result = text ? text : "";
     SDL_free(text);
@@ -450,4 +458,6 @@ std::string TSdlDesktop::ClipboardText() {
 
 void TSdlDesktop::SetClipboardText(const std::string& text) {
     SDL_SetClipboardText(text.c_str());
+    if (FX11Wait)
+        FClipboardOwner = X11ClipboardOwner(FX11Wait->XDisplay());
 }

@@ -100,4 +100,6 @@ private:
     std::unique_ptr<TX11EventWait> FX11Wait;
     std::unique_ptr<TQuitSignals> FQuitSignals;
     std::vector<TWindowId> FPendingCloses;
+    // The X window that SDL owns the clipboard with, once the program has copied something.
+    unsigned long FClipboardOwner = 0;
 };

@@ -17,6 +17,7 @@ public:
     explicit TX11EventWait(SDL_Window* window);
 
     bool Usable() const { return FDisplay != nullptr; }
+    void* XDisplay() const { return FDisplay; }
 
     // Returns once the X server has sent something, `alsoFd` (when not -1) is readable, or
     // timeoutMs (-1 for ever) has passed; at once when Xlib has events queued already. What

@@ -29,6 +29,7 @@ TX11Library* Load() {
                  Find(library, "XDeleteProperty", x.DeleteProperty) &&
                  Find(library, "XFree", x.Free) &&
                  Find(library, "XMatchVisualInfo", x.MatchVisualInfo) &&
+                 Find(library, "XCheckIfEvent", x.CheckIfEvent) &&
                  Find(library, "XESetWireToEvent", x.SetWireToEvent) &&
                  Find(library, "XkbGetAutoRepeatRate", x.GetAutoRepeatRate) &&
                  Find(library, "XGetKeyboardControl", x.GetKeyboardControl) &&

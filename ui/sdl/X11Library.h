@@ -27,6 +27,7 @@ struct TX11Library {
     decltype(&XDeleteProperty) DeleteProperty = nullptr;
     decltype(&XFree) Free = nullptr;
     decltype(&XMatchVisualInfo) MatchVisualInfo = nullptr;
+    decltype(&XCheckIfEvent) CheckIfEvent = nullptr;
     TX11WireToEvent (*SetWireToEvent)(Display*, int, TX11WireToEvent) = nullptr;
     decltype(&XkbGetAutoRepeatRate) GetAutoRepeatRate = nullptr;
     decltype(&XGetKeyboardControl) GetKeyboardControl = nullptr;
