@@ -8,11 +8,15 @@
 //       maps and unmaps a window over WINDOW COUNT times, as fast as the server takes it.
 //   tarnvel_x11probe stuck-clipboard SECONDS
 //       owns the clipboard and answers no request for it; prints "ready" once it owns it.
+//   tarnvel_x11probe serve-clipboard TEXT PIECE SECONDS
+//       owns the clipboard and gives TEXT as UTF-8, in pieces of PIECE bytes (the incremental
+//       transfer) when it is longer; prints "ready" once it owns it.
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -130,14 +134,88 @@ int StuckClipboard(Display* display, char** argv) {
     return 0;
 }
 
+int ServeClipboard(Display* display, char** argv) {
+    const std::string text = argv[0];
+    const std::size_t piece = std::strtoul(argv[1], nullptr, 0);
+    const auto deadline =
+        TClock::now() + std::chrono::duration<double>(std::strtod(argv[2], nullptr));
+    Window owner = XCreateSimpleWindow(display, DefaultRootWindow(display), 0, 0, 1, 1, 0, 0, 0);
+    Atom clipboard = XInternAtom(display, "CLIPBOARD", False);
+    Atom utf8 = XInternAtom(display, "UTF8_STRING", False);
+    Atom incremental = XInternAtom(display, "INCR", False);
+    XSetSelectionOwner(display, clipboard, owner, CurrentTime);
+    if (XGetSelectionOwner(display, clipboard) != owner) {
+        std::fprintf(stderr, "tarnvel_x11probe: cannot own the clipboard\n");
+        return 1;
+    }
+    std::printf("ready\n");
+    std::fflush(stdout);
+    // One incremental transfer at a time: the requestor's window and property, and how far.
+    Window sendingTo = None;
+    Atom sendingAs = None;
+    std::size_t sent = 0;
+    while (TClock::now() < deadline) {
+        if (!XPending(display)) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+            continue;
+        }
+        XEvent event{};
+        XNextEvent(display, &event);
+        if (event.type == SelectionRequest) {
+            const XSelectionRequestEvent& request = event.xselectionrequest;
+            XEvent answer{};
+            answer.xselection.type = SelectionNotify;
+            answer.xselection.requestor = request.requestor;
+            answer.xselection.selection = request.selection;
+            answer.xselection.target = request.target;
+            answer.xselection.time = request.time;
+            answer.xselection.property = None;
+            if (request.target == utf8 && text.size() <= piece) {
+                XChangeProperty(
+                    display, request.requestor, request.property, utf8, 8, PropModeReplace,
+                    reinterpret_cast<const unsigned char*>(text.data()), int(text.size()));
+                answer.xselection.property = request.property;
+            } else if (request.target == utf8) {
+                long size = long(text.size());
+                XSelectInput(display, request.requestor, PropertyChangeMask);
+                XChangeProperty(display, request.requestor, request.property, incremental, 32,
+                                PropModeReplace, reinterpret_cast<unsigned char*>(&size), 1);
+                sendingTo = request.requestor;
+                sendingAs = request.property;
+                sent = 0;
+                answer.xselection.property = request.property;
+            }
+            XSendEvent(display, request.requestor, False, NoEventMask, &answer);
+            XFlush(display);
+        } else if (event.type == PropertyNotify && event.xproperty.window == sendingTo &&
+                   event.xproperty.atom == sendingAs && event.xproperty.state == PropertyDelete) {
+            // Each deletion asks for the next piece; an empty one ends the transfer.
+            const std::size_t length = std::min(piece, text.size() - sent);
+            XChangeProperty(display, sendingTo, sendingAs, utf8, 8, PropModeReplace,
+                            reinterpret_cast<const unsigned char*>(text.data() + sent),
+                            int(length));
+            sent += length;
+            if (length == 0)
+                sendingTo = None;
+            XFlush(display);
+        }
+    }
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
     const std::string job = argc > 1 ? argv[1] : "";
-    const int needed = job == "latency" ? 9 : job == "storm" ? 4 : job == "stuck-clipboard" ? 3 : 0;
+    const int needed = job == "latency"           ? 9
+                       : job == "storm"           ? 4
+                       : job == "stuck-clipboard" ? 3
+                       : job == "serve-clipboard" ? 5
+                                                  : 0;
     if (needed == 0 || argc != needed) {
         std::fprintf(stderr, "usage: tarnvel_x11probe latency WINDOW KEY X Y WIDTH HEIGHT SECONDS"
-                             " | storm WINDOW COUNT | stuck-clipboard SECONDS\n");
+                             " | storm WINDOW COUNT | stuck-clipboard SECONDS"
+                             " | serve-clipboard TEXT PIECE SECONDS\n");
         return 2;
     }
     Display* display = XOpenDisplay(nullptr);
@@ -146,9 +224,10 @@ int main(int argc, char** argv) {
         return 1;
     }
     XSetErrorHandler(IgnoreErrors);
-    int result = job == "latency" ? Latency(display, argv + 2)
-                 : job == "storm" ? Storm(display, argv + 2)
-                                  : StuckClipboard(display, argv + 2);
+    int result = job == "latency"           ? Latency(display, argv + 2)
+                 : job == "storm"           ? Storm(display, argv + 2)
+                 : job == "stuck-clipboard" ? StuckClipboard(display, argv + 2)
+                                            : ServeClipboard(display, argv + 2);
     XCloseDisplay(display);
     return result;
 }
