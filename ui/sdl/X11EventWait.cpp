@@ -39,6 +39,8 @@ TX11EventWait::TX11EventWait(SDL_Window* window) {
         !TX11Library::Get())
         return;
     FDisplay = info.info.x11.display;
+    // Windows of an earlier connection are no windows of this one, though their ids may be.
+    Destroyed.clear();
     DropPointerCrossings(info.info.x11.display);
     DestroyToEvent =
         TX11Library::Get()->SetWireToEvent(info.info.x11.display, DestroyNotify, NoteDestroyed);
