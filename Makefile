@@ -70,6 +70,7 @@ bench: deps-test
 	@for b in $(BENCH_BUILD)/bench/*Bench; do echo "== $$b"; SDL_VIDEODRIVER=dummy $$b || exit 1; done
 	python3 bench/measure.py --build $(BENCH_BUILD)
 	$(MAKE) bench-windows
+	$(MAKE) bench-web
 
 # The libFuzzer target over scripted games (clang, with the sanitizers), for FUZZ_SECONDS.
 FUZZ_BUILD   ?= build-fuzz
@@ -119,7 +120,7 @@ WEB_HOST          ?= $(WEB_BUILD)/host
 WEB_PACKAGES      := $(BUILD_PACKAGES) emscripten nodejs
 WEB_TEST_PACKAGES := googletest chromium python3
 WEB_ENV = NODE_PATH=/usr/share/nodejs EM_CACHE=$(abspath $(WEB_BUILD))/emcache EM_FROZEN_CACHE=
-.PHONY: web test-web
+.PHONY: web test-web bench-web
 
 # With WEB_TESTS set, the tests too, and the host build's reference frames for them.
 web:
@@ -133,6 +134,11 @@ web:
 	    -DTARNVEL_HOST_GLYPH_GENERATOR=$(abspath $(WEB_HOST))/ui/text/glyphs/tarnvel_make_glyphs \
 	    -DTARNVEL_HOST_FRAMES=$(abspath $(WEB_HOST))/tests/e2e/tarnvel_e2e_frames
 	$(WEB_ENV) cmake --build $(WEB_BUILD) -j$(JOBS) --target tarnvel_web $(if $(WEB_TESTS),all)
+
+# The page in headless Chromium beside a bare page: start-up, the renderer's CPU, the size.
+bench-web: web
+	$(call install_missing,chromium python3)
+	python3 -B bench/measure_web.py --site $(WEB_BUILD)/site
 
 # The headless suite under node, then the page in headless Chromium, played with real keys.
 test-web:

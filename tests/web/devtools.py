@@ -172,11 +172,12 @@ class Browser:
             if not line and self.process.poll() is not None:
                 break
             lines.append(line)
-            match = re.search(r"DevTools listening on ws://[^:]+:(\d+)/", line)
+            match = re.search(r"DevTools listening on (ws://[^:]+:(\d+)/\S*)", line)
             if match:
+                self.browser_url = match.group(1)
                 # Keep reading stderr, so that the browser never blocks on a full pipe.
                 threading.Thread(target=self._drain, daemon=True).start()
-                return int(match.group(1))
+                return int(match.group(2))
         self.close()
         raise DevToolsError("Chromium did not start: " + "".join(lines[-20:]))
 
@@ -203,6 +204,20 @@ class Browser:
                 return message.get("result", {})
             if "method" in message:
                 self.events.append(message)
+
+    def browser_call(self, method, **params):
+        """A command to the browser itself rather than to its page."""
+        ws = WebSocket(self.browser_url)
+        try:
+            ws.send(json.dumps({"id": 1, "method": method, "params": params}))
+            while True:
+                message = json.loads(ws.receive())
+                if message.get("id") == 1:
+                    if "error" in message:
+                        raise DevToolsError(f"{method}: {message['error'].get('message')}")
+                    return message.get("result", {})
+        finally:
+            ws.close()
 
     def evaluate(self, expression, await_promise=False):
         result = self.call("Runtime.evaluate", expression=expression, returnByValue=True,

@@ -142,6 +142,9 @@ var TarnvelDesktop = {
     const w = this.windows.get(id);
     if (!w)
       return;
+    // For measuring the page: when its first frame was drawn, from the start of its loading.
+    if (this.firstFrameAt === undefined)
+      this.firstFrameAt = performance.now();
     const image = new ImageData(
         new Uint8ClampedArray(rgba.buffer, rgba.byteOffset, rgba.length), width, height);
     for (let i = 0; i < rects.length; i += 4)
