@@ -83,6 +83,8 @@ void THeadlessDesktop::ShowWindow(TWindowId id, int left, int top) {
 
 void THeadlessDesktop::Answer(TWindowId id, const TWindow& box) {
     std::string what = std::string(RoleName(box.Request.Role)) + " \"" + box.Request.Text + "\"";
+    if (FAnswers.empty() && FLeaveBoxesToInput)
+        return;
     if (FAnswers.empty()) {
         // An unscripted box is closed, so that the run goes on and the test can report it.
         FFailures.push_back("unexpected " + what);
@@ -144,20 +146,20 @@ void THeadlessDesktop::LeaveTheirPixels(const TWindow& hidden) {
     }
 }
 
-TWindowId THeadlessDesktop::KeyboardWindowAt(std::int64_t at) const {
+TWindowId THeadlessDesktop::KeyboardWindowAt(std::int64_t at, std::uint64_t order) const {
     TWindowId window = FMainWindow;
-    for (const auto& [since, which] : FKeyboardHistory)
-        if (since <= at)
-            window = which;
+    for (const TKeyboardMove& move : FKeyboardHistory)
+        if (move.At < at || (move.At == at && move.Order < order))
+            window = move.Window;
     return window;
 }
 
 void THeadlessDesktop::KeyboardMoved() {
     TWindowId now = FAway ? 0 : KeyboardWindow();
-    TWindowId before = FKeyboardHistory.empty() ? 0 : FKeyboardHistory.back().second;
+    TWindowId before = FKeyboardHistory.empty() ? 0 : FKeyboardHistory.back().Window;
     if (now == before)
         return;
-    FKeyboardHistory.emplace_back(FNow, now);
+    FKeyboardHistory.push_back({FNow, FNextOrder++, now});
     if (before && FWindows.count(before)) {
         // As a real window system does, the window that loses the keyboard is told that every
         // key held is let go, though the keys are still down.
@@ -249,15 +251,20 @@ bool THeadlessDesktop::WaitEvent(TEvent& event, int timeoutMs) {
                 return false;
         }
         FIdlePolls = 0;
-        std::int64_t at = FQueue.front().At;
-        event = std::move(FQueue.front().Event);
+        TScheduled taken = std::move(FQueue.front());
         FQueue.erase(FQueue.begin());
-        if (TakeScripted(event, at))
+        if (taken.RepeatOf != 0) {
+            if (taken.RepeatOf != FRepeatOf)
+                continue;
+            Schedule({taken.At + FKeyRepeat.IntervalMs, FNextOrder++, taken.Event, FRepeatOf});
+        }
+        event = std::move(taken.Event);
+        if (TakeScripted(event, taken.At, taken.Order))
             return true;
     }
 }
 
-bool THeadlessDesktop::TakeScripted(TEvent& event, std::int64_t at) {
+bool THeadlessDesktop::TakeScripted(TEvent& event, std::int64_t at, std::uint64_t order) {
     if (event.Window == 0 &&
         (event.Kind == TEventKind::FocusLost || event.Kind == TEventKind::FocusGained) &&
         event.Directed) {
@@ -269,15 +276,11 @@ bool THeadlessDesktop::TakeScripted(TEvent& event, std::int64_t at) {
     if (event.Window == 0) {
         // Typed: the window that had the keyboard when the key went down, none when another
         // program had it.
-        event.Window = IsKeyboardInput(event.Kind) ? KeyboardWindowAt(at) : KeyboardWindow();
+        event.Window = IsKeyboardInput(event.Kind) ? KeyboardWindowAt(at, order) : KeyboardWindow();
         if (event.Window == 0)
             return false;
     }
-    if (event.Kind == TEventKind::KeyDown && !event.MadeUp &&
-        std::find(FHeldKeys.begin(), FHeldKeys.end(), event.Key) == FHeldKeys.end())
-        FHeldKeys.push_back(event.Key);
-    if (event.Kind == TEventKind::KeyUp && !event.MadeUp)
-        std::erase(FHeldKeys, event.Key);
+    NoteKey(event, at);
     return true;
 }
 
@@ -286,12 +289,38 @@ void THeadlessDesktop::Post(TEvent event, std::int64_t at) {
         at = FNow;
     if (event.Window != 0 && IsKeyboardInput(event.Kind))
         event.Directed = true;
-    TScheduled scheduled{at, FNextOrder++, std::move(event)};
+    Schedule({at, FNextOrder++, std::move(event)});
+}
+
+void THeadlessDesktop::Schedule(TScheduled scheduled) {
     auto it = std::upper_bound(FQueue.begin(), FQueue.end(), scheduled,
                                [](const TScheduled& a, const TScheduled& b) {
                                    return a.At != b.At ? a.At < b.At : a.Order < b.Order;
                                });
     FQueue.insert(it, std::move(scheduled));
+}
+
+void THeadlessDesktop::NoteKey(const TEvent& event, std::int64_t at) {
+    if (event.MadeUp || (event.Kind != TEventKind::KeyDown && event.Kind != TEventKind::KeyUp))
+        return;
+    if (event.Kind == TEventKind::KeyUp) {
+        std::erase(FHeldKeys, event.Key);
+        // Letting go of the key that repeats ends its repeats.
+        if (event.Key == FRepeatKey)
+            ++FRepeatOf;
+        return;
+    }
+    if (event.Repeat)
+        return;
+    if (std::find(FHeldKeys.begin(), FHeldKeys.end(), event.Key) == FHeldKeys.end())
+        FHeldKeys.push_back(event.Key);
+    // As on a keyboard, the key pressed last repeats, and no other.
+    ++FRepeatOf;
+    FRepeatKey = event.Key;
+    if (FAutoRepeat && RepeatsKey(event.Key)) {
+        TEvent repeat = KeyEvent(TEventKind::KeyDown, event.Key, event.Shift, true);
+        Schedule({at + FKeyRepeat.DelayMs, FNextOrder++, repeat, FRepeatOf});
+    }
 }
 
 void THeadlessDesktop::PostKeyDown(TKey key, std::int64_t at, TShiftState shift, bool repeat) {
@@ -402,4 +431,18 @@ TRect THeadlessDesktop::OuterRect(TWindowId window) const {
     const TWindow& w = FWindows.at(window);
     return {w.Left, w.Top, w.Request.ClientSize.Width + FFrame.Left + FFrame.Right,
             w.Request.ClientSize.Height + FFrame.Top + FFrame.Bottom};
+}
+
+TColor THeadlessDesktop::ScreenPixel(int x, int y) const {
+    std::vector<TWindowId> stack(FShownBoxes.rbegin(), FShownBoxes.rend());
+    stack.push_back(FMainWindow);
+    for (TWindowId id : stack) {
+        if (!IsVisible(id) || !OuterRect(id).Contains(x, y))
+            continue;
+        const TWindow& w = FWindows.at(id);
+        int cx = x - w.Left - FFrame.Left, cy = y - w.Top - FFrame.Top;
+        bool inClient = cx >= 0 && cy >= 0 && cx < w.Frame.Width() && cy < w.Frame.Height();
+        return inClient ? w.Frame.Pixel(cx, cy) : 0;
+    }
+    return 0;
 }

@@ -35,7 +35,7 @@ struct TShownBox {
 // The virtual back end: a virtual clock, scripted input, scripted answers to the boxes, and
 // frames kept as pixel buffers. Nothing waits in real time; a whole game runs in
 // milliseconds. It behaves as a real desktop does, not as an ideal one: it repeats no modifier
-// key (the repeats of other keys come as the script posts them); a typed key names the window
+// key (the class library makes those up); a typed key names the window
 // that had the keyboard when it was typed; a hidden window leaves its pixels on the windows
 // below until they are presented again; when the keyboard leaves a window, that window gets a
 // made-up release of every key held, then FocusLost.
@@ -71,6 +71,9 @@ public:
     void SetTimeLimit(std::int64_t ms) { FTimeLimit = ms; }
     void SetFrameExtents(TFrameExtents frame) { FFrame = frame; }
     void SetKeyRepeat(TKeyRepeat rate) { FKeyRepeat = rate; }
+    // Whether a held key that the desktop repeats (any but a modifier) repeats by itself, as
+    // on a real desktop. Off by default: game scripts post the repeats they mean.
+    void SetAutoRepeat(bool on) { FAutoRepeat = on; }
     // How many times the program's request for an event waited.
     std::uint64_t WaitsThatSlept() const { return FSleeps; }
 
@@ -92,6 +95,9 @@ public:
 
     // Scripted answers, taken in order by the boxes as they are shown.
     void ExpectBox(TBoxAnswer answer) { FAnswers.push_back(std::move(answer)); }
+    // Boxes that no answer is scripted for wait for the input posted, as on a real desktop,
+    // instead of being closed and reported.
+    void LeaveBoxesToInput(bool leave) { FLeaveBoxesToInput = leave; }
     static TBoxAnswer Ok(std::optional<std::string> text = std::nullopt);
     static TBoxAnswer Yes(std::optional<std::string> text = std::nullopt);
     static TBoxAnswer No(std::optional<std::string> text = std::nullopt);
@@ -112,6 +118,9 @@ public:
     int PresentCount(TWindowId window) const;
     std::string Caption(TWindowId window) const;
     TRect OuterRect(TWindowId window) const;
+    // What the screen shows at a point: the newest box shown there, else the main window
+    // (0 on a window's frame, and off every window).
+    TColor ScreenPixel(int x, int y) const;
     TWindowId TextInputWindow() const { return FTextInputWindow; }
     TWindowId KeyboardWindow() const;
 
@@ -128,10 +137,14 @@ private:
         std::int64_t At;
         std::uint64_t Order;
         TEvent Event;
+        // A repeat made up for the key held, or 0; stale once that key is let go.
+        std::uint64_t RepeatOf = 0;
     };
     void Answer(TWindowId window, const TWindow& box);
-    TWindowId KeyboardWindowAt(std::int64_t at) const;
-    bool TakeScripted(TEvent& event, std::int64_t at);
+    TWindowId KeyboardWindowAt(std::int64_t at, std::uint64_t order) const;
+    bool TakeScripted(TEvent& event, std::int64_t at, std::uint64_t order);
+    void Schedule(TScheduled scheduled);
+    void NoteKey(const TEvent& event, std::int64_t at);
     void KeyboardMoved();
     void LeaveTheirPixels(const TWindow& hidden);
     void CheckTimeLimit() const;
@@ -156,8 +169,18 @@ private:
     std::uint64_t FIdlePolls = 0; // polls in a row that found nothing and did not wait
     std::string FClipboard;
     TKeyRepeat FKeyRepeat;
-    // Which window had the keyboard from when on (0: another program's), oldest first.
-    std::vector<std::pair<std::int64_t, TWindowId>> FKeyboardHistory;
+    // Which window had the keyboard from when on (0: another program's), oldest first; the
+    // order tells apart what was posted before and after a move at the same moment.
+    struct TKeyboardMove {
+        std::int64_t At;
+        std::uint64_t Order;
+        TWindowId Window;
+    };
+    std::vector<TKeyboardMove> FKeyboardHistory;
     bool FAway = false;
+    bool FLeaveBoxesToInput = false;
+    bool FAutoRepeat = false;
+    std::uint64_t FRepeatOf = 0;
+    TKey FRepeatKey = 0;
     std::vector<TKey> FHeldKeys;
 };
