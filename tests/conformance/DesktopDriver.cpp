@@ -1,0 +1,14 @@
+#include "DesktopDriver.h"
+
+#include "HeadlessDriver.h"
+#include "XvfbDriver.h"
+
+#include <stdexcept>
+
+std::unique_ptr<TDesktopDriver> MakeDesktopDriver(const std::string& name) {
+    if (name == "headless")
+        return std::make_unique<THeadlessDriver>();
+    if (name == "sdl-xvfb")
+        return std::make_unique<TXvfbDriver>();
+    throw std::invalid_argument("no desktop driver " + name);
+}
