@@ -357,6 +357,56 @@ TEST_P(SdlKeyTest, ArrivesAsItsVirtualKey) {
     EXPECT_FALSE(Desktop->WaitEvent(none, 0));
 }
 
+TEST_F(SdlDesktopTest, ReleasesJustBeforeTheFocusGoesAreMadeUpAndOthersAreNot) {
+    // SDL sends a release for every held key, then the loss of focus, as the keyboard leaves.
+    TWindowId window = NewWindow();
+    TWindowId other = NewWindow();
+    Drain();
+    auto key = [](Uint32 type, TWindowId target, SDL_Keycode sym, SDL_Scancode scancode) {
+        SDL_Event e{};
+        e.type = type;
+        e.key.windowID = target;
+        e.key.state = type == SDL_KEYDOWN ? SDL_PRESSED : SDL_RELEASED;
+        e.key.keysym.sym = sym;
+        e.key.keysym.scancode = scancode;
+        SDL_PushEvent(&e);
+    };
+    key(SDL_KEYUP, window, SDLK_l, SDL_SCANCODE_L); // the user's: a press comes after it
+    key(SDL_KEYDOWN, window, SDLK_s, SDL_SCANCODE_S);
+    key(SDL_KEYUP, window, SDLK_k, SDL_SCANCODE_K); // made up, both, as the focus goes
+    key(SDL_KEYUP, window, SDLK_LSHIFT, SDL_SCANCODE_LSHIFT);
+    PushWindowEvent(window, SDL_WINDOWEVENT_FOCUS_LOST);
+    key(SDL_KEYUP, window, SDLK_k, SDL_SCANCODE_K); // the user's: another window's focus goes
+    PushWindowEvent(other, SDL_WINDOWEVENT_FOCUS_LOST);
+    key(SDL_KEYUP, window, SDLK_s, SDL_SCANCODE_S); // the user's: nothing follows
+    struct {
+        TEventKind Kind;
+        TKey Key;
+        bool MadeUp;
+    } expected[] = {{TEventKind::KeyUp, VK_L, false},  {TEventKind::KeyDown, VK_S, false},
+                    {TEventKind::KeyUp, VK_K, true},   {TEventKind::KeyUp, VK_SHIFT, true},
+                    {TEventKind::FocusLost, 0, false}, {TEventKind::KeyUp, VK_K, false},
+                    {TEventKind::FocusLost, 0, false}, {TEventKind::KeyUp, VK_S, false}};
+    for (const auto& e : expected) {
+        TEvent event;
+        ASSERT_TRUE(Desktop->WaitEvent(event, 0));
+        EXPECT_EQ(event.Kind, e.Kind);
+        EXPECT_EQ(event.Key, e.Key);
+        EXPECT_EQ(event.MadeUp, e.MadeUp) << "key " << e.Key;
+    }
+}
+
+TEST_F(SdlDesktopTest, WithoutAnXServerRepeatsAreHalfASecondThenThirtyASecondNoneForModifiers) {
+    NewWindow();
+    TKeyRepeat rate = Desktop->KeyRepeat();
+    EXPECT_EQ(rate.DelayMs, 500);
+    EXPECT_EQ(rate.IntervalMs, 33);
+    for (TKey key : {VK_SHIFT, VK_CONTROL, VK_MENU})
+        EXPECT_FALSE(Desktop->RepeatsKey(key)) << key;
+    for (TKey key : {VK_K, VK_L, VK_S, VK_RETURN, VK_ESCAPE})
+        EXPECT_TRUE(Desktop->RepeatsKey(key)) << key;
+}
+
 TEST(SdlKeyMapTest, MapsEveryLetterAndDigitByPositionUnderAForeignLayout) {
     const SDL_Keycode foreign = Cyrillic(U'\u0436');
     for (int i = 0; i < 26; ++i)
