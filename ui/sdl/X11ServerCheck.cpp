@@ -20,8 +20,9 @@ struct TAttempt {
     TX11ServerCheck Result;
 };
 
-// SDL draws into TrueColor visuals of 15 to 32 bits and into fixed 8-bit palettes; a default
-// visual of another kind is replaced by the best of those the screen also has.
+// SDL draws into TrueColor visuals of 15 to 32 bits; a default visual of another kind is
+// replaced by the best of those the screen also has. An 8-bit palette is not enough: a window
+// with a palette of its own shows its colours only once a window manager installs it.
 TX11ServerCheck ChooseVisual(const TX11Library& x, Display* display) {
     const int screen = DefaultScreen(display);
     Visual* standard = DefaultVisual(display, screen);
@@ -33,14 +34,14 @@ TX11ServerCheck ChooseVisual(const TX11Library& x, Display* display) {
         int Class;
     };
     constexpr TWanted wanted[] = {
-        {24, TrueColor}, {32, TrueColor}, {16, TrueColor}, {15, TrueColor}, {8, StaticColor}};
+        {24, TrueColor}, {32, TrueColor}, {16, TrueColor}, {15, TrueColor}};
     for (const TWanted& w : wanted) {
         XVisualInfo info{};
         if (x.MatchVisualInfo(display, screen, w.Depth, w.Class, &info))
             return {{}, info.visualid};
     }
     return {"the display has " + std::to_string(depth) +
-                "-bit colour with no visual that the game can draw on",
+                "-bit colour; the game needs 15-bit colour or more",
             0};
 }
 
