@@ -18,7 +18,8 @@
 //  - text input on and off for a window, and the clipboard;
 //  - key repeat: the desktop's delay and rate, and which keys the window system repeats by
 //    itself (the class library makes up the repeats of the others, modifiers on X11 say).
-// What every back end delivers, and what the conformance suite checks:
+// What every back end delivers, and what the conformance suite (tests/conformance, with a
+// driver of the back end's own that gives the platform's real input) checks:
 //  - keyboard events name the window that had the keyboard when they were typed (the class
 //    library moves them to the window that has it when it reads them), mouse events the
 //    window under the pointer;
