@@ -1,12 +1,14 @@
 #!/usr/bin/env python3
 """Writes the Windows icon file from the program's XPM icon: the picture at its own size and
 at whole multiples of it, each pixel a square, so that no size the system shows is blurred.
+Sizes of 256 are stored as PNG, as Windows reads them, and the smaller ones as bitmaps.
 
     make_icon.py MAINICON.xpm OUTPUT.ico SIZE...
 """
 import re
 import struct
 import sys
+import zlib
 
 
 def read_xpm(path):
@@ -43,6 +45,24 @@ def icon_image(width, height, rows, factor):
     return w, h, header + pixels + mask
 
 
+def png_image(width, height, rows, factor):
+    w, h = width * factor, height * factor
+    raw = bytearray()
+    for y in range(h):
+        raw.append(0)  # no filter
+        for x in range(w):
+            colour = rows[y // factor][x // factor]
+            raw += b"\0\0\0\0" if colour is None else struct.pack(">I", colour << 8 | 0xFF)
+
+    def chunk(kind, data):
+        return (struct.pack(">I", len(data)) + kind + data +
+                struct.pack(">I", zlib.crc32(kind + data) & 0xFFFFFFFF))
+
+    data = (b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", w, h, 8, 6, 0, 0, 0)) +
+            chunk(b"IDAT", zlib.compress(bytes(raw), 9)) + chunk(b"IEND", b""))
+    return w, h, data
+
+
 def main():
     source, output, *sizes = sys.argv[1:]
     width, height, rows = read_xpm(source)
@@ -50,7 +70,8 @@ def main():
     for size in (int(s) for s in sizes):
         if width != height or size % width:
             sys.exit(f"{size} is not a whole multiple of the {width}x{height} picture")
-        images.append(icon_image(width, height, rows, size // width))
+        make = png_image if size >= 256 else icon_image
+        images.append(make(width, height, rows, size // width))
     data = struct.pack("<HHH", 0, 1, len(images))
     offset = 6 + 16 * len(images)
     for w, h, image in images:

@@ -5,6 +5,9 @@
 //                                    then the release
 //   tarnvel_wintool client CAPTION   prints the screen position and size of the client area of
 //                                    the top-level window so captioned: "LEFT TOP WIDTH HEIGHT"
+//   tarnvel_wintool exeinfo PATH     prints what Explorer shows of an executable: the sizes of
+//                                    its icon MAINICON ("icon 32 64 256") and the strings of its
+//                                    version information ("ProductName=...")
 //
 // Exits 0 when done, 2 on wrong arguments, 1 when the window is not found.
 
@@ -60,6 +63,39 @@ int Client(const std::wstring& caption) {
     return 0;
 }
 
+int ExeInfo(const std::wstring& path) {
+    HMODULE module = LoadLibraryExW(path.c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE);
+    if (!module)
+        return 1;
+    // The icon group lists each picture's size, 0 for 256.
+    if (HRSRC found = FindResourceW(module, L"MAINICON", MAKEINTRESOURCEW(14))) {
+        auto group = static_cast<const BYTE*>(LockResource(LoadResource(module, found)));
+        const WORD count = *reinterpret_cast<const WORD*>(group + 4);
+        std::printf("icon");
+        for (WORD i = 0; i < count; ++i)
+            std::printf(" %d", group[6 + 14 * i] ? group[6 + 14 * i] : 256);
+        std::printf("\n");
+    }
+    FreeLibrary(module);
+    DWORD ignored = 0;
+    const DWORD size = GetFileVersionInfoSizeW(path.c_str(), &ignored);
+    std::string info(size, '\0');
+    if (size && GetFileVersionInfoW(path.c_str(), 0, size, info.data())) {
+        for (const wchar_t* name :
+             {L"ProductName", L"FileDescription", L"FileVersion", L"OriginalFilename"}) {
+            wchar_t* value = nullptr;
+            UINT length = 0;
+            const std::wstring query = std::wstring(L"\\StringFileInfo\\040904B0\\") + name;
+            if (VerQueryValueW(info.data(), query.c_str(), reinterpret_cast<void**>(&value),
+                               &length) &&
+                length)
+                std::printf("%s=%s\n", Utf8FromWide(name).c_str(),
+                            Utf8FromWide(std::wstring_view(value, length - 1)).c_str());
+        }
+    }
+    return 0;
+}
+
 } // namespace
 
 int wmain(int argc, wchar_t** argv) {
@@ -71,6 +107,8 @@ int wmain(int argc, wchar_t** argv) {
                     DWORD(std::wcstoul(argv[3], nullptr, 10)));
     if (command == L"client" && argc == 3)
         return Client(argv[2]);
-    std::fprintf(stderr, "usage: tarnvel_wintool hold VK MS | client CAPTION\n");
+    if (command == L"exeinfo" && argc == 3)
+        return ExeInfo(argv[2]);
+    std::fprintf(stderr, "usage: tarnvel_wintool hold VK MS | client CAPTION | exeinfo PATH\n");
     return 2;
 }

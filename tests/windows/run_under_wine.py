@@ -21,6 +21,13 @@ import xharness  # noqa: E402
 import wineprefix  # noqa: E402
 
 
+def project_version(build):
+    for line in (build / "CMakeCache.txt").read_text().splitlines():
+        if line.startswith("CMAKE_PROJECT_VERSION:"):
+            return line.split("=", 1)[1]
+    raise SystemExit(f"no project version in {build}/CMakeCache.txt")
+
+
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--build", required=True, type=pathlib.Path)
@@ -42,7 +49,8 @@ def main():
     wintool = build / "tests" / "windows" / "tarnvel_wintool.exe"
     return subprocess.run([sys.executable, "-B", str(HERE / "test_exe.py"), "--exe", str(exe),
                            "--wintool", str(wintool), "--prefix", str(prefix.path),
-                           "--assets", str(HERE.parent.parent / "assets")],
+                           "--assets", str(HERE.parent.parent / "assets"),
+                           "--version", project_version(build)],
                           stdin=subprocess.DEVNULL).returncode
 
 

@@ -4,11 +4,18 @@ name typed, Esc, a jump, a held Shift jumping again, the crash box answered, Alt
 program with 0; and the window at 200 %, each game pixel a square of 2 by 2.
 
     test_exe.py --exe tarnvel.exe --wintool tarnvel_wintool.exe --prefix PREFIX --assets DIR
+                --version X.Y.Z
+
+The executable itself is checked too: its icon and version information, and that it needs no
+DLL but Windows' own.
 
 Keys come through XTEST, except a held key: X gives wine no repeats, so the held Shift is sent
 from inside wine with SendInput, which repeats as a keyboard does.
 """
 import argparse
+import os
+import re
+import subprocess
 import sys
 import time
 import unittest
@@ -34,6 +41,7 @@ ATTEMPTS = 5
 class Options:
     wintool = None
     prefix = None
+    version = None
 
 
 class WineGame(tg.Game):
@@ -189,12 +197,38 @@ class ExeTest(unittest.TestCase):
             self.assertEqual(game.program.wait_exit(60), 0, game.program.output()[1])
 
 
+# DLLs that every Windows has; anything else would have to lie beside the executable.
+SYSTEM_DLLS = {"advapi32.dll", "dwmapi.dll", "gdi32.dll", "kernel32.dll", "msvcrt.dll",
+               "shell32.dll", "user32.dll", "winmm.dll"}
+
+
+class ExeFileTest(unittest.TestCase):
+    def test_it_carries_its_icon_and_version_and_needs_no_dll_of_its_own(self):
+        prefix = wineprefix.WinePrefix(Options.prefix)
+        windows_path = "Z:" + os.path.abspath(Config.exe).replace("/", "\\")
+        info = subprocess.run(["wine", Options.wintool, "exeinfo", windows_path],
+                              env=prefix.env(), capture_output=True, text=True, timeout=120,
+                              stdin=subprocess.DEVNULL)
+        self.assertEqual(info.returncode, 0, info.stderr)
+        lines = info.stdout.splitlines()
+        self.assertIn("icon 32 64 256", lines)
+        for line in ("ProductName=Vorns of Tarnvel", "OriginalFilename=tarnvel.exe",
+                     "FileVersion=" + Options.version):
+            self.assertIn(line, lines)
+        dump = subprocess.run(["x86_64-w64-mingw32-objdump", "-p", Config.exe],
+                              capture_output=True, text=True, check=True).stdout
+        imported = {m.lower() for m in re.findall(r"DLL Name: (\S+)", dump)}
+        self.assertTrue(imported, "no imports found")
+        self.assertEqual(imported - SYSTEM_DLLS, set())
+
+
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--exe", required=True)
     parser.add_argument("--wintool", required=True)
     parser.add_argument("--prefix", required=True)
     parser.add_argument("--assets", required=True)
+    parser.add_argument("--version", required=True, help="the version the exe must carry")
     parser.add_argument("--keep")
     args, rest = parser.parse_known_args()
     Config.exe = args.exe
@@ -202,6 +236,7 @@ def main():
     Config.keep = args.keep
     Options.wintool = args.wintool
     Options.prefix = args.prefix
+    Options.version = args.version
     unittest.main(argv=[sys.argv[0], *rest], verbosity=2)
 
 
