@@ -1,0 +1,359 @@
+"""The real executable on a desktop that does its worst: closes and key presses with every core
+busy, an X server and a session bus that never answer, 8- and 30-bit screens, an expose storm,
+clipboard owners that never answer or send in pieces, and a window destroyed by another client.
+
+How soon the game acts is printed, not asserted: a slower machine is no fault of the game's.
+What is asserted is that it acts at all, with exit code 0 where it ends.
+"""
+
+import concurrent.futures
+import os
+import random
+import socket
+import statistics
+import subprocess
+import tempfile
+import time
+import unittest
+
+import tarnvelgame as tg
+import xharness as xh
+from xharness import Config
+
+NAME = "Mabel"
+# The games run side by side in the load tests, each on an X server of its own.
+WORKERS = 5
+CLOSES = 100
+ESCAPES = 100
+# Idle periods before an Esc, in seconds: long enough for the program to be asleep.
+IDLE = (0.05, 0.2, 0.5, 1.0)
+# A generous bound: a program that has not acted by then never will.
+ACTS_WITHIN = 10.0
+STORM = 50000
+
+
+def probe():
+    return os.path.join(os.path.dirname(Config.x11tool), "tarnvel_x11probe")
+
+
+class Load:
+    """A niced busy loop on every core while the block runs; timeout(1) ends each loop after
+    ten minutes at the latest, so that none outlives a test that is killed."""
+
+    def __enter__(self):
+        self.loops = [subprocess.Popen(["timeout", "600", "nice", "-n", "19", "sh", "-c",
+                                        "while :; do :; done"], stdin=subprocess.DEVNULL)
+                      for _ in range(os.cpu_count() or 2)]
+        return self
+
+    def __exit__(self, *exc):
+        for loop in self.loops:
+            loop.terminate()
+        for loop in self.loops:
+            loop.wait()
+
+
+class Cleanups:
+    """Stands in for a test case where a game runs on a worker thread."""
+
+    def __init__(self):
+        self.calls = []
+
+    def addCleanup(self, call, *args):
+        self.calls.append((call, args))
+
+    def run(self):
+        for call, args in reversed(self.calls):
+            call(*args)
+
+
+def paused_line():
+    return tg.panel(tg.reference_frames(NAME, ["Escape", "Escape"])[2])
+
+
+def pause(x, game, main, shown, line):
+    """Starts the game with Esc and pauses it with Esc once the counter has moved."""
+    x.focus(main)
+    x.key("Escape")
+    xh.wait_for(lambda: tg.counter_text(game.screenshot(main)) != tg.counter_text(shown),
+                interval=0, what="the counter to start")
+    x.key("Escape")
+    xh.wait_for(lambda: tg.panel(game.screenshot(main)) == line, what="the pause line")
+
+
+def close_runs(count, paused, line):
+    """Starts the game count times, leaves it waiting for Esc (or paused), closes the window;
+    gives (exit code, seconds from the close to the exit, standard error) for each."""
+    results = []
+    with xh.XServer() as x:
+        for _ in range(count):
+            owner = Cleanups()
+            try:
+                game = tg.Game(x, owner)
+                main = game.start_through_prompt(NAME)
+                shown = game.main_frame(main)
+                if paused:
+                    pause(x, game, main, shown, line)
+                closed = time.monotonic()
+                game.close(main)
+                try:
+                    code = game.program.process.wait(ACTS_WITHIN)
+                except subprocess.TimeoutExpired:
+                    code = None
+                results.append((code, time.monotonic() - closed, game.program.output()[1]))
+            finally:
+                owner.run()
+    return results
+
+
+def escapes_after_idle(count, seed, line):
+    """Esc after an idle period, count times, each time timed from the press to the counter
+    starting (None when it did not), then paused again; the game is closed at the end."""
+    rng = random.Random(seed)
+    taken = []
+    with xh.XServer() as x:
+        owner = Cleanups()
+        try:
+            game = tg.Game(x, owner)
+            main = game.start_through_prompt(NAME)
+            game.main_frame(main)
+            x.focus(main)
+            for _ in range(count):
+                time.sleep(rng.choice(IDLE))
+                out = x.run(probe(), "latency", str(main), "Escape", *map(str, tg.COUNTER),
+                            str(ACTS_WITHIN)).decode().strip()
+                taken.append(None if out == "none" else float(out) / 1000)
+                x.key("Escape")
+                xh.wait_for(lambda: tg.panel(game.screenshot(main)) == line,
+                            what="the pause line")
+            game.close(main)
+            code = game.program.wait_exit()
+        finally:
+            owner.run()
+    return taken, code
+
+
+def figures(seconds):
+    return (f"median {statistics.median(seconds) * 1000:.1f} ms, "
+            f"worst {max(seconds) * 1000:.1f} ms of {len(seconds)}")
+
+
+class UnderLoadTest(unittest.TestCase):
+    @classmethod
+    def setUpClass(cls):
+        cls.line = paused_line()
+
+    def run_workers(self, job, total):
+        """job(count, worker) on every worker, with the total shared out; their results."""
+        shares = [total // WORKERS + (i < total % WORKERS) for i in range(WORKERS)]
+        with Load(), concurrent.futures.ThreadPoolExecutor(WORKERS) as pool:
+            return list(pool.map(job, shares, range(WORKERS)))
+
+    def test_every_close_while_waiting_or_paused_ends_the_program_with_0(self):
+        for paused in (False, True):
+            with self.subTest(paused=paused):
+                runs = [r for rs in self.run_workers(
+                    lambda count, index: close_runs(count, paused, self.line), CLOSES)
+                    for r in rs]
+                self.assertEqual(len(runs), CLOSES)
+                failed = [(code, err) for code, _, err in runs if code != 0]
+                self.assertEqual(failed, [], "closes that did not end with 0")
+                print(f"\nclose {'while paused' if paused else 'waiting for Esc'} to exit: " +
+                      figures([s for _, s, _ in runs]))
+
+    def test_every_escape_after_idle_starts_the_counter(self):
+        results = self.run_workers(
+            lambda count, index: escapes_after_idle(count, index, self.line), ESCAPES)
+        taken = [t for ts, _ in results for t in ts]
+        self.assertEqual(len(taken), ESCAPES)
+        self.assertNotIn(None, taken, "an Esc the counter did not answer")
+        self.assertEqual([code for _, code in results], [0] * WORKERS)
+        print("\nEsc after idle to the counter starting: " + figures(taken))
+
+
+class HostileDesktopTest(unittest.TestCase):
+    def run_program(self, env, signal_after=None):
+        program = subprocess.Popen([Config.exe], env=env, stdin=subprocess.DEVNULL,
+                                   stdout=subprocess.DEVNULL, stderr=subprocess.PIPE)
+        if signal_after is not None:
+            time.sleep(signal_after)
+            program.terminate()
+        try:
+            _, err = program.communicate(timeout=30)
+        except subprocess.TimeoutExpired:
+            program.kill()
+            program.communicate()
+            self.fail("the program did not end")
+        return program.returncode, err.decode(errors="replace").splitlines()
+
+    def test_an_x_server_that_never_answers_is_named_and_sigterm_obeyed(self):
+        with socket.socket() as server:
+            for number in range(60, 160):
+                try:
+                    server.bind(("127.0.0.1", 6000 + number))
+                    break
+                except OSError:
+                    continue
+            server.listen(8)
+            env = {"PATH": os.environ.get("PATH", "/usr/bin:/bin"),
+                   "DISPLAY": f"127.0.0.1:{number}"}
+            code, lines = self.run_program(env)
+            self.assertEqual(code, 1, lines)
+            self.assertEqual(len(lines), 1, lines)
+            self.assertIn("cannot open a display", lines[0])
+            self.assertIn(f"X server 127.0.0.1:{number} does not answer", lines[0])
+            code, lines = self.run_program(env, signal_after=1.0)
+            self.assertEqual(code, -15, lines)
+
+    def test_a_session_bus_that_never_answers_is_not_waited_for(self):
+        with tempfile.TemporaryDirectory() as folder, \
+                socket.socket(socket.AF_UNIX) as bus, xh.XServer() as x:
+            path = os.path.join(folder, "bus")
+            bus.bind(path)
+            bus.listen(8)
+            game = GameWithEnvironment(x, self, DBUS_SESSION_BUS_ADDRESS="unix:path=" + path)
+            main = game.start_through_prompt(NAME)
+            game.close(main)
+            self.assertEqual(game.program.wait_exit(), 0)
+            self.assertIn("session bus does not answer", game.program.output()[1])
+
+    def screenshot_any_depth(self, x, window):
+        """A window's pixels as 8-bit RGB, whatever the screen's depth, through ImageMagick."""
+        dump = x.run("xwd", "-silent", "-root")
+        result = subprocess.run(["convert", "xwd:-", "+set", "comment", "-depth", "8", "ppm:-"],
+                                input=dump, capture_output=True, timeout=60, check=True)
+        with tempfile.NamedTemporaryFile(suffix=".ppm") as picture:
+            picture.write(result.stdout)
+            picture.flush()
+            left, top, width, height, _ = x.geometry(window)
+            return xh.read_ppm(picture.name).crop(left, top, width, height)
+
+    def test_a_30_bit_screen_shows_the_sprites_and_an_8_bit_one_is_refused(self):
+        rook, spark = tg.sprite("Rook"), tg.sprite("Spark")
+        with xh.XServer(depth=30) as x:
+            game = tg.Game(x, self)
+            main = game.start_through_prompt(NAME)
+
+            def car_seen():
+                frame = self.screenshot_any_depth(x, main)
+                return xh.find_sprite(frame, rook, hidden=[(100, 226, spark.width,
+                                                            spark.height)]) == [(72, 224)]
+
+            xh.wait_for(car_seen, what="the car on the 30-bit screen")
+            game.close(main)
+            self.assertEqual(game.program.wait_exit(), 0, game.program.output()[1])
+        # A window with a palette of its own shows its colours only once a window manager
+        # installs it: the game says it cannot use such a screen.
+        with xh.XServer(depth=8) as x:
+            code, lines = self.run_program(x.env())
+            self.assertEqual(code, 1, lines)
+            self.assertEqual(len(lines), 1, lines)
+            self.assertIn("8-bit colour; the game needs 15-bit colour or more", lines[0])
+
+    def test_after_an_expose_storm_memory_is_back_and_a_close_obeyed(self):
+        with xh.XServer() as x:
+            game = tg.Game(x, self)
+            main = game.start_through_prompt(NAME)
+            game.main_frame(main)
+            # The pointer in the window too: every map and unmap crosses it.
+            left, top, _, _, _ = x.geometry(main)
+            x.run("xdotool", "mousemove", str(left + 20), str(top + 20))
+            before = resident_mib(game.program.pid)
+            cpu = cpu_seconds(game.program.pid)
+            x.run(probe(), "storm", str(main), str(STORM), timeout=300)
+            # The window shows the frame again once the storm's exposes are answered.
+            game.main_frame(main)
+            after = resident_mib(game.program.pid)
+            used = cpu_seconds(game.program.pid) - cpu
+            closed = time.monotonic()
+            game.close(main)
+            self.assertEqual(game.program.process.wait(ACTS_WITHIN), 0)
+            taken = time.monotonic() - closed
+            print(f"\nexpose storm of {STORM}: {used:.2f} s of processor, "
+                  f"{before:.1f} -> {after:.1f} MiB, close to exit {taken * 1000:.0f} ms")
+            self.assertLess(after - before, 4.0, "memory kept after the storm")
+
+    def prompt_text_after_paste(self, x, owner_args, name_after):
+        """Pastes into the prompt while an owner runs, and gives the pause line of the game that
+        the prompt then starts, with the CPU seconds the paste cost."""
+        game = tg.Game(x, self)
+        prompt = game.wait_prompt()
+        xh.wait_for(lambda: tg.HIGHLIGHT in {c for _, _, c in x.screenshot(prompt).pixels()},
+                    what="the selected default name")
+        owner = subprocess.Popen([probe(), *owner_args], env=x.env(), stdout=subprocess.PIPE,
+                                 stdin=subprocess.DEVNULL)
+        self.addCleanup(owner.wait)
+        self.addCleanup(owner.terminate)
+        self.assertEqual(owner.stdout.readline().strip(), b"ready")
+        cpu = cpu_seconds(game.program.pid)
+        x.key("ctrl+v", window=prompt)
+        # The name typed after the paste replaces the selection only if the paste left it.
+        if name_after:
+            x.type(name_after, window=prompt)
+        x.key("Return")
+        main = game.wait_main()
+        used = cpu_seconds(game.program.pid) - cpu
+        game.main_frame(main)
+        x.focus(main)
+        x.key("Escape")
+        x.key("Escape")
+        return game, main, used
+
+    def test_a_stuck_clipboard_leaves_the_field_and_a_long_paste_arrives_whole(self):
+        cases = [
+            # owner, what is typed after the paste, the name that the game must greet
+            (["stuck-clipboard", "20"], "Opal", "Opal"),
+            (["serve-clipboard", "Orchard", "3", "20"], "", "Orchard"),
+            (["serve-clipboard", "Hollis", "1000", "20"], "e", "Hollise"),
+        ]
+        for owner_args, typed, name in cases:
+            with self.subTest(owner=owner_args[0], name=name), xh.XServer() as x:
+                game, main, used = self.prompt_text_after_paste(x, owner_args, typed)
+                line = tg.panel(tg.reference_frames(name, ["Escape", "Escape"])[2])
+                xh.wait_for(lambda: tg.panel(game.screenshot(main)) == line,
+                            what=f"the pause line greeting {name}")
+                # A wait for the owner that spins costs as much processor as it waits.
+                self.assertLess(used, 0.5, "CPU seconds while pasting")
+                game.close(main)
+                self.assertEqual(game.program.wait_exit(), 0, game.program.output()[1])
+                game.program.stop()
+
+    def test_a_window_destroyed_by_another_client_ends_the_program_with_0(self):
+        with xh.XServer() as x:
+            game = tg.Game(x, self)
+            main = game.start_through_prompt(NAME)
+            game.main_frame(main)
+            x.run("xdotool", "windowclose", str(main))
+            self.assertEqual(game.program.wait_exit(ACTS_WITHIN), 0, game.program.output()[1])
+
+
+def proc_fields(pid):
+    with open(f"/proc/{pid}/stat") as stat:
+        return stat.read().rsplit(")", 1)[1].split()
+
+
+def cpu_seconds(pid):
+    fields = proc_fields(pid)
+    return (int(fields[11]) + int(fields[12])) / os.sysconf("SC_CLK_TCK")
+
+
+def resident_mib(pid):
+    with open(f"/proc/{pid}/status") as status:
+        for line in status:
+            if line.startswith("VmRSS:"):
+                return int(line.split()[1]) / 1024
+    return 0.0
+
+
+class GameWithEnvironment(tg.Game):
+    """The game started with more in its environment."""
+
+    def __init__(self, server, test, **environment):
+        self.x = server
+        self.program = xh.Program([Config.exe], server.env(**environment))
+        test.addCleanup(self.program.stop)
+        self.program.start()
+
+
+if __name__ == "__main__":
+    xh.main()
