@@ -22,7 +22,10 @@ Printed, each as the game's figure, the comparator's and their ratio:
     start, Left 72): the approach, from the first sight of the dog in the window to its stop at
     Left 185, and the dialogue, the dialogue-seconds after that; the comparator idle beside it
     for reference;
-  - peak memory (VmHWM).
+  - peak memory (VmHWM);
+  - key to frame: S pressed through XTEST while the game is paused, to the first frame of the
+    message line with the score (tarnvel_x11probe latency), median and worst of --key-presses,
+    on an idle machine and with a niced busy loop on every core.
 CPU is the scheduler's run time of all the process's threads (/proc/PID/task/*/sched), in per
 cent of one core; wake-ups are context switches a second.
 """
@@ -226,6 +229,48 @@ def measure_running(server, args, watcher):
     return results
 
 
+def key_to_frame(server, args, window, key, seconds=10.0):
+    """Milliseconds from a key sent through XTEST to the message line changing, or None."""
+    client_height = 271
+    out = server.run(args.x11probe, "latency", str(window), key, "0",
+                     str(client_height - PANEL_HEIGHT), "521", str(PANEL_HEIGHT), str(seconds),
+                     timeout=seconds + 20).decode().strip()
+    return None if out == "none" else float(out)
+
+
+def measure_key_latency(server, args, watcher, loaded):
+    """S while paused, to the frame with the score, key_presses times; between presses the game
+    runs for a moment and is paused again. A crash's box stops a run: the game is started anew."""
+    taken = []
+    load = []
+    if loaded:
+        load = [subprocess.Popen(["timeout", "300", "nice", "-n", "19", "sh", "-c",
+                                  "while :; do :; done"], stdin=subprocess.DEVNULL)
+                for _ in range(os.cpu_count() or 2)]
+    try:
+        for _ in range(10):
+            game, _, _, _, main = start_game_to_main(server, args, watcher)
+            with game:
+                server.focus(main)
+                time.sleep(args.settle)
+                while len(taken) < args.key_presses:
+                    # Esc starts (or resumes) the game, Esc pauses it: the pause line.
+                    if key_to_frame(server, args, main, "Escape") is None or \
+                            key_to_frame(server, args, main, "Escape") is None:
+                        break
+                    ms = key_to_frame(server, args, main, "s")
+                    if ms is None:
+                        break
+                    taken.append(ms)
+                if len(taken) >= args.key_presses:
+                    return taken
+    finally:
+        for loop in load:
+            loop.terminate()
+            loop.wait()
+    raise xh.HarnessError(f"only {len(taken)} key presses could be timed")
+
+
 def sample_play(server, args, game_pid, bare_pid, chunk=0.5):
     """CPU of both over play_seconds of the game's steady play, in short chunks; a chunk that
     ends with a box on the screen is dropped, the box answered, and its sequence waited out."""
@@ -369,6 +414,9 @@ def report(startup, running, args):
         print(f"{name:<42} {g} {b} {r:>6}  {target}")
     print(f"\nstart-up runs, ms: bare {fmt(startup['bare'])}; prompt {fmt(startup['prompt'])}; "
           f"main {fmt(startup['main'])}")
+    for label, values in (("idle", running["keys_idle"]), ("every core busy", running["keys_load"])):
+        print(f"key to frame (S while paused), {label}: median {statistics.median(values):.1f} ms, "
+              f"worst {max(values):.1f} ms of {len(values)}")
     for note in dog["notes"]:
         print(f"dog episode: {note}: the figures above may not cover what they say")
 
@@ -399,6 +447,8 @@ def main():
     parser.add_argument("--dog-game")
     parser.add_argument("--comparator")
     parser.add_argument("--x11tool")
+    parser.add_argument("--x11probe")
+    parser.add_argument("--key-presses", type=int, default=100)
     parser.add_argument("--runs", type=int, default=7)
     parser.add_argument("--spacing", type=float, default=0.5)
     parser.add_argument("--settle", type=float, default=1.0)
@@ -412,7 +462,9 @@ def main():
     args.comparator = args.comparator or os.path.join(args.build, "bench", "comparator",
                                                       "bare_sdl")
     args.x11tool = args.x11tool or os.path.join(args.build, "tests", "e2e", "tarnvel_x11tool")
-    for path in (args.game, args.dog_game, args.comparator, args.x11tool):
+    args.x11probe = args.x11probe or os.path.join(args.build, "tests", "e2e",
+                                                  "tarnvel_x11probe")
+    for path in (args.game, args.dog_game, args.comparator, args.x11tool, args.x11probe):
         if not os.access(path, os.X_OK):
             sys.exit(f"measure.py: {path} is missing: configure with -DTARNVEL_TESTS=ON "
                      f"-DTARNVEL_BENCH=ON and build, or pass --build")
@@ -423,6 +475,8 @@ def main():
             startup = measure_startup(server, args, watcher)
             running = measure_running(server, args, watcher)
             running["dog"] = measure_dog_episode(server, args, watcher)
+            running["keys_idle"] = measure_key_latency(server, args, watcher, loaded=False)
+            running["keys_load"] = measure_key_latency(server, args, watcher, loaded=True)
         finally:
             watcher.stop()
     report(startup, running, args)
