@@ -88,6 +88,13 @@ void AddKey(TBoxAnswer& answer, TKey key, TShiftState shift = 0) {
 
 enum class TWay { TypedAtOnce, TypedOneByOne, PastedCtrlV, PastedShiftInsert };
 
+// The name the prompt gives for a text that reaches the field as `entered`: a paste that brings
+// nothing leaves the selected default as it was, where typing nothing clears it.
+std::string NameFrom(const std::string& entered, TWay way) {
+    bool pasted = way == TWay::PastedCtrlV || way == TWay::PastedShiftInsert;
+    return pasted && entered.empty() ? "Jeb" : entered;
+}
+
 const char* WayName(TWay way) {
     switch (way) {
     case TWay::TypedAtOnce:
@@ -272,7 +279,7 @@ TEST_F(BadInput, NamesOfEveryLengthAreCutAt255CharactersHoweverTheyArrive) {
                          " characters, " + WayName(way));
             Restart([&](THeadlessDesktop& desk) { return EnterName(desk, c.Name, way); });
             const std::string& name = PlayerName.Str();
-            EXPECT_EQ(name, First255(c.Name));
+            EXPECT_EQ(name, NameFrom(First255(c.Name), way));
             EXPECT_TRUE(Utf8::IsValid(name));
             EXPECT_LE(CharacterCount(name), 255u);
             EXPECT_THAT(BoxFailures(), IsEmpty());
@@ -324,7 +331,8 @@ TEST_F(BadInput, TheOneLineFieldKeepsNoLineBreaksTabsOrControlCharacters) {
              {TWay::TypedAtOnce, TWay::TypedOneByOne, TWay::PastedCtrlV, TWay::PastedShiftInsert}) {
             SCOPED_TRACE(std::string(c.Label) + ", " + WayName(way));
             Restart([&](THeadlessDesktop& desk) { return EnterName(desk, c.Input, way); });
-            EXPECT_EQ(PlayerName.Str(), way == TWay::TypedOneByOne ? c.OneByOne : c.AsOneChunk);
+            EXPECT_EQ(PlayerName.Str(),
+                      way == TWay::TypedOneByOne ? c.OneByOne : NameFrom(c.AsOneChunk, way));
             EXPECT_FALSE(HasControl(PlayerName.Str()));
         }
 }
