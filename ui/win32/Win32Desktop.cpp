@@ -543,6 +543,9 @@ void TWin32Desktop::Present(TWindowId window, const TBitmap& frame,
         F->Blit(dc, *w, r);
     ReleaseDC(w->Handle, dc);
     GdiFlush();
+    // Wine hands a window's pixels to the X server only when the program waits for messages,
+    // which a repaint at once does not do: an empty wait that returns at once makes it.
+    MsgWaitForMultipleObjectsEx(0, nullptr, 0, 0, 0);
 }
 
 bool TWin32Desktop::WaitEvent(TEvent& event, int timeoutMs) {
