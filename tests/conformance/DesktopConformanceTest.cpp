@@ -303,10 +303,19 @@ TEST_P(DesktopConformance, ARepaintAtOnceShowsTheChangeAndLetsNoEventThrough) {
     EXPECT_TRUE(RunUntil([&] { return main.Count(TEventKind::KeyDown, VK_S) == 1; }));
 }
 
-INSTANTIATE_TEST_SUITE_P(Desktops, DesktopConformance, testing::Values("headless", "sdl-xvfb"),
+// The real desktop of the platform that the suite is built for.
+#ifdef _WIN32
+const char* const RealDesktop = "win32";
+const char* const RealDesktopName = "Win32";
+#else
+const char* const RealDesktop = "sdl-xvfb";
+const char* const RealDesktopName = "SdlOnXvfb";
+#endif
+
+INSTANTIATE_TEST_SUITE_P(Desktops, DesktopConformance, testing::Values("headless", RealDesktop),
                          [](const testing::TestParamInfo<std::string>& info) {
                              return info.param == "headless" ? std::string("Headless")
-                                                             : std::string("SdlOnXvfb");
+                                                             : std::string(RealDesktopName);
                          });
 
 } // namespace
