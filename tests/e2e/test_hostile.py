@@ -1,5 +1,5 @@
-"""The real executable on a desktop that does its worst: closes and key presses with every core
-busy, an X server and a session bus that never answer, 8- and 30-bit screens, an expose storm,
+"""The real executable on a desktop that does its worst: closes, whole games and key presses
+with every core busy, an X server and a session bus that never answer, 8- and 30-bit screens, an expose storm,
 clipboard owners that never answer or send in pieces, and a window destroyed by another client.
 
 How soon the game acts is printed, not asserted: a slower machine is no fault of the game's.
@@ -30,6 +30,9 @@ IDLE = (0.05, 0.2, 0.5, 1.0)
 # A generous bound: a program that has not acted by then never will.
 ACTS_WITHIN = 10.0
 STORM = 50000
+# Whole games, each on a worker of its own: 2001 ticks of 50 ms, longer by every crash.
+GAMES = 10
+GAME_SECONDS = 400.0
 
 
 def probe():
@@ -133,6 +136,45 @@ def escapes_after_idle(count, seed, line):
     return taken, code
 
 
+def games_to_the_summary(count, worker):
+    """Plays count games standing on the road: Esc, then every box answered with Enter, but
+    "Play again?" with N; the summary's Enter ends the program. Gives each game's exit code
+    (None when it did not end)."""
+    codes = []
+    with xh.XServer() as x:
+        for _ in range(count):
+            owner = Cleanups()
+            try:
+                game = tg.Game(x, owner)
+                main = game.start_through_prompt(NAME)
+                game.main_frame(main)
+                player = tg.Player(game, main)
+                x.focus(main)
+                x.key("Escape")
+                previous = None
+                deadline = time.monotonic() + GAME_SECONDS
+                while game.program.running() and time.monotonic() < deadline:
+                    try:
+                        box = player.wait_box(previous, timeout=5)
+                    except xh.HarnessError:
+                        continue
+                    player.answer(box, "n" if len(box.buttons) == 2 else "Return")
+                    previous = box
+                    try:
+                        # A box that comes back alike is a new one once the old has gone.
+                        player.wait_no_box(timeout=2)
+                        previous = None
+                    except xh.HarnessError:
+                        pass
+                try:
+                    codes.append(game.program.process.wait(ACTS_WITHIN))
+                except subprocess.TimeoutExpired:
+                    codes.append(None)
+            finally:
+                owner.run()
+    return codes
+
+
 def figures(seconds):
     return (f"median {statistics.median(seconds) * 1000:.1f} ms, "
             f"worst {max(seconds) * 1000:.1f} ms of {len(seconds)}")
@@ -143,11 +185,11 @@ class UnderLoadTest(unittest.TestCase):
     def setUpClass(cls):
         cls.line = paused_line()
 
-    def run_workers(self, job, total):
+    def run_workers(self, job, total, workers=WORKERS):
         """job(count, worker) on every worker, with the total shared out; their results."""
-        shares = [total // WORKERS + (i < total % WORKERS) for i in range(WORKERS)]
-        with Load(), concurrent.futures.ThreadPoolExecutor(WORKERS) as pool:
-            return list(pool.map(job, shares, range(WORKERS)))
+        shares = [total // workers + (i < total % workers) for i in range(workers)]
+        with Load(), concurrent.futures.ThreadPoolExecutor(workers) as pool:
+            return list(pool.map(job, shares, range(workers)))
 
     def test_every_close_while_waiting_or_paused_ends_the_program_with_0(self):
         for paused in (False, True):
@@ -160,6 +202,11 @@ class UnderLoadTest(unittest.TestCase):
                 self.assertEqual(failed, [], "closes that did not end with 0")
                 print(f"\nclose {'while paused' if paused else 'waiting for Esc'} to exit: " +
                       figures([s for _, s, _ in runs]))
+
+    def test_every_game_ended_through_the_summary_exits_with_0(self):
+        codes = [c for cs in self.run_workers(games_to_the_summary, GAMES, workers=GAMES)
+                 for c in cs]
+        self.assertEqual(codes, [0] * GAMES)
 
     def test_every_escape_after_idle_starts_the_counter(self):
         results = self.run_workers(
