@@ -50,6 +50,7 @@ EM_ASYNC_JS(char*, WebClipboardText, (), {
 EM_JS(void, WebSetClipboardText, (const char* text), {
     TarnvelDesktop.setClipboardText(UTF8ToString(text));
 });
+EM_JS(int, WebHasKeyboard, (), { return TarnvelDesktop.hasKeyboard(); });
 EM_JS(void, WebProgramEnded, (int exitCode), { TarnvelDesktop.programEnded(exitCode); });
 // clang-format on
 
@@ -87,8 +88,9 @@ bool LeftToTheBrowser(TKey key, bool ctrl, bool alt, bool meta) {
 TWebDesktop::TWebDesktop() {
     emscripten_set_keydown_callback(PageWindow, this, true, &TWebDesktop::OnKey);
     emscripten_set_keyup_callback(PageWindow, this, true, &TWebDesktop::OnKey);
-    emscripten_set_focus_callback(PageWindow, this, true, &TWebDesktop::OnFocus);
-    emscripten_set_blur_callback(PageWindow, this, true, &TWebDesktop::OnFocus);
+    // Not captured: the focus moving between the page's own elements is not the window's.
+    emscripten_set_focus_callback(PageWindow, this, false, &TWebDesktop::OnFocus);
+    emscripten_set_blur_callback(PageWindow, this, false, &TWebDesktop::OnFocus);
 }
 
 TWebDesktop::~TWebDesktop() {
@@ -193,10 +195,13 @@ int TWebDesktop::OnFocus(int type, const EmscriptenFocusEvent*, void* self) {
         }
         desktop.FHeld.clear();
     }
+    if (!desktop.Find(window)->Shown)
+        return false;
     TEvent event;
     event.Kind = gained ? TEventKind::FocusGained : TEventKind::FocusLost;
     event.Window = window;
     desktop.Queue(event);
+    desktop.FKeyboardTold = gained;
     return false;
 }
 
@@ -241,19 +246,45 @@ void TWebDesktop::ShowWindow(TWindowId window, int, int) {
         return;
     // The page places the windows itself: the main window in the middle of the page, boxes
     // centred over it.
+    const TWindowId before = KeyboardWindow();
     w->Shown = true;
     FShown.erase(std::remove(FShown.begin(), FShown.end(), window), FShown.end());
     FShown.push_back(window);
     WebShowWindow(int(window));
+    MoveKeyboard(before);
+}
+
+void TWebDesktop::MoveKeyboard(TWindowId before) {
+    // As a window manager gives the keyboard to the window it maps, the page gives it to the
+    // newest box, else the main window, while the page has the focus.
+    const TWindowId after = KeyboardWindow();
+    if (!WebHasKeyboard() || (after == before && FKeyboardTold))
+        return;
+    if (before != 0 && before != after && FKeyboardTold) {
+        TEvent lost;
+        lost.Kind = TEventKind::FocusLost;
+        lost.Window = before;
+        Queue(lost);
+    }
+    FKeyboardTold = false;
+    if (after == 0 || !Find(after)->Shown)
+        return;
+    TEvent gained;
+    gained.Kind = TEventKind::FocusGained;
+    gained.Window = after;
+    Queue(gained);
+    FKeyboardTold = true;
 }
 
 void TWebDesktop::HideWindow(TWindowId window) {
     TWindow* w = Find(window);
     if (!w)
         return;
+    const TWindowId before = KeyboardWindow();
     w->Shown = false;
     FShown.erase(std::remove(FShown.begin(), FShown.end(), window), FShown.end());
     WebHideWindow(int(window));
+    MoveKeyboard(before);
 }
 
 void TWebDesktop::DestroyWindow(TWindowId window) {

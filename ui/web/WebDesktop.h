@@ -83,6 +83,8 @@ private:
     // The window that has the keyboard: the newest shown box, else the main window.
     TWindowId KeyboardWindow() const;
     void Queue(TEvent event);
+    // Tells the windows that the keyboard went from `before` to the window that has it now.
+    void MoveKeyboard(TWindowId before);
 
     std::map<TWindowId, TWindow> FWindows;
     std::vector<TWindowId> FShown; // in the order they were shown
@@ -90,5 +92,6 @@ private:
     std::deque<TEvent> FQueue;
     std::set<TKey> FHeld; // keys pressed and not yet released
     bool FTextInput = false;
+    bool FKeyboardTold = false; // the keyboard window was told FocusGained and has it still
     bool FEnded = false;
 };

@@ -206,6 +206,12 @@ var TarnvelDesktop = {
       navigator.clipboard.writeText(text).catch(() => {});
   },
 
+  // Whether the game's document has the keyboard: the page has the focus, and no frame in it
+  // has taken it.
+  hasKeyboard() {
+    return document.hasFocus() && !(document.activeElement instanceof HTMLIFrameElement);
+  },
+
   programEnded(exitCode) {
     this.ended = true;
     this.wake();
