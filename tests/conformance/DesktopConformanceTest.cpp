@@ -307,6 +307,9 @@ TEST_P(DesktopConformance, ARepaintAtOnceShowsTheChangeAndLetsNoEventThrough) {
 #ifdef _WIN32
 const char* const RealDesktop = "win32";
 const char* const RealDesktopName = "Win32";
+#elif defined(__EMSCRIPTEN__)
+const char* const RealDesktop = "web";
+const char* const RealDesktopName = "WebInChromium";
 #else
 const char* const RealDesktop = "sdl-xvfb";
 const char* const RealDesktopName = "SdlOnXvfb";

@@ -109,12 +109,12 @@ class PageTest(wh.PageTestCase):
 
     def test_keys_the_game_takes_neither_scroll_nor_reach_the_page(self):
         self.start()
+        prompt = self.game.wait_prompt()
         # Taller than the viewport, so that a key left to the page would scroll it.
         self.browser.evaluate("document.body.style.height = '5000px'; document.body.style"
                               ".overflow = 'auto'; document.documentElement.style.overflow ="
                               " 'auto'; window.seen = []; document.addEventListener("
                               "'keydown', e => seen.push([e.key, e.defaultPrevented]))")
-        prompt = self.game.wait_prompt()
         self.x.type("Ann", window=prompt)
         self.x.key("Return")
         main = self.game.wait_main()

@@ -1,0 +1,53 @@
+#include "WebDriver.h"
+
+#include "HeadlessDriver.h"
+#include "ui/forms/Form.h"
+
+#include <emscripten.h>
+
+#include <memory>
+#include <stdexcept>
+
+// clang-format off
+EM_ASYNC_JS(int, WebAskHarness, (const char* request), {
+    return await TarnvelDriver.ask(UTF8ToString(request));
+});
+// clang-format on
+
+int AskHarness(const std::string& request) {
+    return WebAskHarness(request.c_str());
+}
+
+void TWebDriver::Press(TKey key) {
+    AskHarness("press " + std::to_string(key));
+}
+
+void TWebDriver::Release(TKey key) {
+    AskHarness("release " + std::to_string(key));
+}
+
+void TWebDriver::Click(const TForm& form, int x, int y) {
+    AskHarness("click " + std::to_string(form.Handle()) + " " + std::to_string(x) + " " +
+               std::to_string(y));
+}
+
+void TWebDriver::KeyboardAway() {
+    AskHarness("away");
+}
+
+void TWebDriver::KeyboardBack(const TForm& form) {
+    AskHarness("back " + std::to_string(form.Handle()));
+}
+
+TColor TWebDriver::ShownPixel(const TForm& form, int x, int y) {
+    return TColor(AskHarness("pixel " + std::to_string(form.Handle()) + " " + std::to_string(x) +
+                             " " + std::to_string(y)));
+}
+
+std::unique_ptr<TDesktopDriver> MakeDesktopDriver(const std::string& name) {
+    if (name == "headless")
+        return std::make_unique<THeadlessDriver>();
+    if (name == "web")
+        return std::make_unique<TWebDriver>();
+    throw std::invalid_argument("no desktop driver " + name);
+}
