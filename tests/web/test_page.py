@@ -147,6 +147,35 @@ class PageTest(wh.PageTestCase):
         finally:
             player.let_go()
 
+    def prompt_after(self, enter):
+        """The prompt's pixels once enter(prompt) has put a name in its field."""
+        self.start()
+        prompt = self.game.wait_prompt()
+        before = dt.wait_for(lambda: self.x.screenshot(prompt), what="the prompt")
+        enter(prompt)
+        return dt.wait_for(lambda: (lambda shot: shot if shot != before else None)(
+            self.x.screenshot(prompt)), what="the name in the field")
+
+    def paste(self, prompt):
+        for kind in ("keyDown", "keyUp"):
+            self.browser.call("Input.dispatchKeyEvent", type=kind, key="v", code="KeyV",
+                              windowsVirtualKeyCode=86, modifiers=2,
+                              **({"commands": ["paste"]} if kind == "keyDown" else {}))
+
+    def test_a_pasted_name_is_the_name_typed(self):
+        # Headless Chromium lets a page write the clipboard after a click, but never read it:
+        # the name comes through the browser's paste event, as it does wherever the page has
+        # no permission to read the clipboard itself.
+        typed = self.prompt_after(lambda prompt: self.x.type("Zed", window=prompt))
+        self.start()
+        self.game.wait_prompt()
+        for kind in ("mousePressed", "mouseReleased"):
+            self.browser.call("Input.dispatchMouseEvent", type=kind, x=5, y=5, button="left",
+                              clickCount=1)
+        self.browser.evaluate("navigator.clipboard.writeText('Zed')", await_promise=True)
+        pasted = self.prompt_after(self.paste)
+        self.assertEqual(pasted, typed, "the pasted name" + tg.keep(pasted, "paste"))
+
     def test_nothing_is_stored(self):
         game = self.start()
         main = game.start_through_prompt(NAME)
