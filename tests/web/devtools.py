@@ -182,8 +182,11 @@ class Browser:
         raise DevToolsError("Chromium did not start: " + "".join(lines[-20:]))
 
     def _drain(self):
-        for _ in iter(self.process.stderr.readline, b""):
-            pass
+        try:
+            for _ in iter(self.process.stderr.readline, b""):
+                pass
+        except (OSError, ValueError):
+            pass  # closed by close()
 
     def _page_target(self):
         with urllib.request.urlopen(f"http://127.0.0.1:{self.port}/json/list",
