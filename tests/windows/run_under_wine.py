@@ -47,10 +47,12 @@ def main():
         return ctest.returncode
     exe = build / "app" / "windows" / "tarnvel.exe"
     wintool = build / "tests" / "windows" / "tarnvel_wintool.exe"
+    version = project_version(build)
     return subprocess.run([sys.executable, "-B", str(HERE / "test_exe.py"), "--exe", str(exe),
                            "--wintool", str(wintool), "--prefix", str(prefix.path),
                            "--assets", str(HERE.parent.parent / "assets"),
-                           "--version", project_version(build)],
+                           "--version", version,
+                           "--zip", str(build / f"tarnvel-{version}-windows.zip")],
                           stdin=subprocess.DEVNULL).returncode
 
 

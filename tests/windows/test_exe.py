@@ -4,10 +4,10 @@ name typed, Esc, a jump, a held Shift jumping again, the crash box answered, Alt
 program with 0; and the window at 200 %, each game pixel a square of 2 by 2.
 
     test_exe.py --exe tarnvel.exe --wintool tarnvel_wintool.exe --prefix PREFIX --assets DIR
-                --version X.Y.Z
+                --version X.Y.Z --zip tarnvel-X.Y.Z-windows.zip
 
 The executable itself is checked too: its icon and version information, and that it needs no
-DLL but Windows' own.
+DLL but Windows' own; and the zip that it is shipped in.
 
 Keys come through XTEST, except a held key: X gives wine no repeats, so the held Shift is sent
 from inside wine with SendInput, which repeats as a keyboard does.
@@ -19,6 +19,7 @@ import subprocess
 import sys
 import time
 import unittest
+import zipfile
 import pathlib
 
 HERE = pathlib.Path(__file__).resolve().parent
@@ -42,6 +43,7 @@ class Options:
     wintool = None
     prefix = None
     version = None
+    zip = None
 
 
 class WineGame(tg.Game):
@@ -202,6 +204,20 @@ SYSTEM_DLLS = {"advapi32.dll", "dwmapi.dll", "gdi32.dll", "kernel32.dll", "msvcr
                "shell32.dll", "user32.dll", "winmm.dll"}
 
 
+class ZipTest(unittest.TestCase):
+    def test_the_zip_holds_the_exe_the_readme_and_the_licences_in_one_folder(self):
+        with zipfile.ZipFile(Options.zip) as archive:
+            names = set(archive.namelist())
+            folder = f"tarnvel-{Options.version}-windows/"
+            for name in ("tarnvel.exe", "README.md", "licences/tarnvel-and-fonts.txt",
+                         "licences/mingw-w64-runtime.txt", "licences/gcc-runtime.txt"):
+                self.assertIn(folder + name, names)
+            self.assertTrue(all(n.startswith(folder) for n in names), names)
+            self.assertFalse([n for n in names if n.lower().endswith(".dll")])
+            with open(Config.exe, "rb") as exe:
+                self.assertEqual(archive.read(folder + "tarnvel.exe"), exe.read())
+
+
 class ExeFileTest(unittest.TestCase):
     def test_it_carries_its_icon_and_version_and_needs_no_dll_of_its_own(self):
         prefix = wineprefix.WinePrefix(Options.prefix)
@@ -229,6 +245,7 @@ def main():
     parser.add_argument("--prefix", required=True)
     parser.add_argument("--assets", required=True)
     parser.add_argument("--version", required=True, help="the version the exe must carry")
+    parser.add_argument("--zip", required=True, help="the zip that make windows packs")
     parser.add_argument("--keep")
     args, rest = parser.parse_known_args()
     Config.exe = args.exe
@@ -237,6 +254,7 @@ def main():
     Options.wintool = args.wintool
     Options.prefix = args.prefix
     Options.version = args.version
+    Options.zip = args.zip
     unittest.main(argv=[sys.argv[0], *rest], verbosity=2)
 
 
