@@ -1,6 +1,6 @@
 """The page as a player meets it: the prompt at once, the largest whole scale with square
 pixels, "click to play" without the focus, keys that stay with the game, a held Shift that
-jumps again, and nothing stored."""
+jumps again, a pasted name, a game that goes on in a hidden tab, and nothing stored."""
 
 import base64
 import time
@@ -175,6 +175,24 @@ class PageTest(wh.PageTestCase):
         self.browser.evaluate("navigator.clipboard.writeText('Zed')", await_promise=True)
         pasted = self.prompt_after(self.paste)
         self.assertEqual(pasted, typed, "the pasted name" + tg.keep(pasted, "paste"))
+
+    def test_the_game_goes_on_in_a_hidden_tab(self):
+        # A tab behind another gets no animation frames and slower timers; the game goes on.
+        game = self.start()
+        main = game.start_through_prompt(NAME)
+        game.main_frame(main)
+        player = tg.Player(game, main)
+        player.press("Escape")
+        player.until(lambda s: tg.counter_width(s.frame) > 0, "the counter to run")
+        other = self.browser.browser_call("Target.createTarget", url="about:blank")
+        self.addCleanup(self.browser.browser_call, "Target.closeTarget",
+                        targetId=other["targetId"])
+        # Headless Chromium shows a tab that it is told has the focus, whatever is in front.
+        self.browser.call("Emulation.setFocusEmulationEnabled", enabled=False)
+        dt.wait_for(lambda: self.browser.evaluate("document.hidden"), what="the tab hidden")
+        hidden = player.look()
+        player.until(lambda s: s.counter != hidden.counter, "the counter in the hidden tab")
+        self.assertTrue(self.browser.evaluate("document.hidden"))
 
     def test_nothing_is_stored(self):
         game = self.start()
