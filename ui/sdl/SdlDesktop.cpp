@@ -237,7 +237,10 @@ bool TSdlDesktop::WaitEvent(TEvent& event, int timeoutMs) {
         return WaitEventOfSdl(event, timeoutMs);
     const auto deadline = TClock::now() + std::chrono::milliseconds(std::max(timeoutMs, 0));
     for (;;) {
-        SDL_PumpEvents();
+        // SDL's queue holds a limited number of events and drops what comes beyond it: the
+        // X server's backlog is read into it only once it is empty.
+        if (SDL_PeepEvents(nullptr, 0, SDL_PEEKEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) == 0)
+            SDL_PumpEvents();
         if (TakeEvent(event) || TakeDestroyedWindow(event))
             return true;
         if (FQuitSignals && FQuitSignals->Take()) {
