@@ -79,14 +79,16 @@ class WineGame(tg.Game):
     def wait_main(self):
         self.main = super().wait_main()
         self.client = self.client_area("Vorns of Tarnvel")
+        left, top = self.x.geometry(self.main)[:2]
+        # Where the client area lies in the window that wine draws its frame in.
+        self.client_offset = (self.client[0] - left, self.client[1] - top)
         return self.main
 
     def screenshot(self, window):
         shot = super().screenshot(window)
         if window != self.main:
             return shot
-        left, top = self.x.geometry(window)[:2]
-        return shot.crop(self.client[0] - left, self.client[1] - top, *self.client[2:])
+        return shot.crop(*self.client_offset, *self.client[2:])
 
 
 class WinePlayer(tg.Player):
@@ -168,6 +170,31 @@ class ExeTest(unittest.TestCase):
             player.until(lambda s: tg.on_road(s.rook) and not s.places["HeadRook"],
                          "the new car after the crash")
 
+            x.key("alt+F4", window=main)
+            self.assertEqual(game.program.wait_exit(60), 0, game.program.output()[1])
+
+    def test_the_game_goes_on_while_the_window_is_dragged_by_its_caption(self):
+        with xh.XServer() as x:
+            game, main = self.start(x)
+            game.main_frame(main)
+            x.key("Escape", window=main)
+            left, top = x.geometry(main)[:2]
+            grip = (left + 150, top + game.client_offset[1] // 2)
+
+            def counter():
+                return game.screenshot(main).crop(*tg.COUNTER)
+
+            x.run("xdotool", "mousemove", *map(str, grip), "mousedown", "1")
+            try:
+                x.run("xdotool", "mousemove", str(grip[0] + 40), str(grip[1] + 30))
+                xh.wait_for(lambda: x.geometry(main)[:2] == (left + 40, top + 30),
+                            what="the window to follow the pointer")
+                # Still held: the counter must go on changing.
+                seen = {counter().rgb}
+                xh.wait_for(lambda: seen.add(counter().rgb) or len(seen) >= 3,
+                            what="the counter to run while the window is held")
+            finally:
+                x.run("xdotool", "mouseup", "1")
             x.key("alt+F4", window=main)
             self.assertEqual(game.program.wait_exit(60), 0, game.program.output()[1])
 

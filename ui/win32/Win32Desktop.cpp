@@ -108,6 +108,9 @@ public:
     std::map<TWindowId, TWindow> FWindows;
     TWindowId FNextId = 1;
     TWindowId FTextWindow = 0;
+    // The window being dragged by its caption, and where in it the pointer holds it.
+    HWND FDragging = nullptr;
+    POINT FDragHold{};
     wchar_t FHighSurrogate = 0;
     std::deque<TEvent> FQueue;
     std::vector<std::uint32_t> FScratch;
@@ -278,8 +281,38 @@ LRESULT TWin32Desktop::TImpl::Handle(HWND handle, UINT message, WPARAM wParam, L
         if (wParam == L' ')
             break;
         return 0;
+    case WM_NCLBUTTONDOWN:
+        // Dragged by its caption, the window moves in this loop: the system's own loop would
+        // hold the program until the button is let go, and the game would stand still.
+        if (wParam == HTCAPTION) {
+            RECT outer{};
+            GetWindowRect(handle, &outer);
+            FDragHold = {short(LOWORD(lParam)) - outer.left, short(HIWORD(lParam)) - outer.top};
+            FDragging = handle;
+            SetCapture(handle);
+            return 0;
+        }
+        break;
+    case WM_MOUSEMOVE:
+        if (FDragging == handle) {
+            POINT pointer{};
+            GetCursorPos(&pointer);
+            SetWindowPos(handle, nullptr, pointer.x - FDragHold.x, pointer.y - FDragHold.y, 0, 0,
+                         SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+            return 0;
+        }
+        break;
+    case WM_CAPTURECHANGED:
+        if (FDragging == handle)
+            FDragging = nullptr;
+        break;
     case WM_LBUTTONDOWN:
     case WM_LBUTTONUP:
+        if (FDragging == handle) {
+            FDragging = nullptr;
+            ReleaseCapture();
+            return 0;
+        }
         event.Kind = message == WM_LBUTTONDOWN ? TEventKind::MouseDown : TEventKind::MouseUp;
         event.X = FloorDiv(short(LOWORD(lParam)), window->Scale);
         event.Y = FloorDiv(short(HIWORD(lParam)), window->Scale);
