@@ -31,6 +31,11 @@ std::string ExecutablePath(const char* argv0) {
 int RunOnTheDesktop(const char* argv0, const char* name) {
     try {
         TSdlDesktop desktop("Tarnvel");
+        // These drivers show the player nothing: the game would wait unseen at its prompt.
+        if (const std::string driver = desktop.DriverName();
+            driver == "dummy" || driver == "offscreen")
+            throw TNoDisplayError("cannot open a display: SDL_VIDEODRIVER=" + driver +
+                                  ": it shows no window");
         TGlyphFontEngine fonts;
         TApplication application(desktop, fonts);
         return Tarnvel(application, ExecutablePath(argv0));

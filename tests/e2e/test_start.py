@@ -116,6 +116,19 @@ class NoDisplayTest(unittest.TestCase):
         self.assertIn("display", lines[0].lower())
         self.assertEqual(result.stdout, b"")
 
+    def test_a_video_driver_that_shows_no_window_is_refused_as_no_display(self):
+        # The game would otherwise wait unseen at its prompt for ever.
+        for driver in ("dummy", "offscreen"):
+            with self.subTest(driver=driver):
+                env = dict(os.environ, SDL_VIDEODRIVER=driver, SDL_AUDIODRIVER="dummy")
+                result = subprocess.run([Config.exe], env=env, stdin=subprocess.DEVNULL,
+                                        capture_output=True, timeout=30)
+                self.assertEqual(result.returncode, 1)
+                lines = result.stderr.decode(errors="replace").splitlines()
+                self.assertEqual(len(lines), 1, lines)
+                self.assertIn("cannot open a display", lines[0])
+                self.assertIn(driver, lines[0])
+
 
 if __name__ == "__main__":
     xh.main()
