@@ -632,11 +632,13 @@ TEST(SdlDesktopDeathTest, RefusesAVideoDriverThatDoesNotExist) {
         testing::ExitedWithCode(1), "^cannot open a display: SDL_VIDEODRIVER=no-such-driver");
 }
 
-// A private X server on a display number that nobody else uses. Other programs start theirs
-// on low numbers, so this one starts looking higher up.
+// A private X server on a display number of its own choosing. By default it stays as it is
+// when its last client leaves, as the other tests' servers do; a server that resets then, as a
+// bare Xvfb or Xorg does, drops every connection that it has taken in but not yet answered.
 class TXvfb {
 public:
-    TXvfb() { Start(); }
+    enum TReset { KeepsState, ResetsWhenLastClientLeaves };
+    explicit TXvfb(TReset reset = KeepsState) { Start(reset); }
     ~TXvfb() { Stop(); }
     const std::string& Display() const { return FDisplay; }
 
@@ -644,7 +646,7 @@ private:
     // Given no display number, Xvfb takes the first free one itself, so servers started side
     // by side by other tests never race for the same number; it writes the number to the pipe
     // once it takes connections.
-    void Start() {
+    void Start(TReset reset) {
         int fds[2];
         if (pipe(fds) != 0)
             return;
@@ -654,15 +656,20 @@ private:
             std::freopen("/dev/null", "w", stderr);
             std::string fd = std::to_string(fds[1]);
             execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "800x600x24",
-                   "-nolisten", "tcp", static_cast<char*>(nullptr));
+                   "-nolisten", "tcp", reset == KeepsState ? "-noreset" : nullptr,
+                   static_cast<char*>(nullptr));
             _exit(127);
         }
         close(fds[1]);
-        char digits[16] = {};
-        ssize_t n = FPid > 0 ? read(fds[0], digits, sizeof digits - 1) : 0;
+        // The server writes the number and the newline apart, and dies if it cannot write the
+        // newline: the pipe stays open until that has come.
+        std::string number;
+        char c = 0;
+        while (FPid > 0 && read(fds[0], &c, 1) == 1 && c != '\n')
+            number += c;
         close(fds[0]);
-        if (n > 0)
-            FDisplay = ":" + std::to_string(std::atoi(digits));
+        if (c == '\n' && !number.empty())
+            FDisplay = ":" + number;
         else
             Stop();
     }
@@ -686,23 +693,12 @@ double CpuSeconds() {
 }
 
 TEST(SdlDesktopX11Test, FindsTheXServerAndWaitsWithoutSpinning) {
-    // A server that another test's server, shutting down on the same number a moment before,
-    // has robbed of its socket cannot be reached: take a fresh one then.
-    std::unique_ptr<TXvfb> xvfb;
-    std::unique_ptr<TSdlDesktop> reached;
     ClearDisplayEnvironment();
-    for (int attempt = 0; attempt < 5 && !reached; ++attempt) {
-        xvfb = std::make_unique<TXvfb>();
-        if (xvfb->Display().empty())
-            GTEST_SKIP() << "Xvfb is not installed";
-        setenv("DISPLAY", xvfb->Display().c_str(), 1);
-        try {
-            reached = std::make_unique<TSdlDesktop>("tarnvel-test");
-        } catch (const TNoDisplayError&) {
-            xvfb.reset();
-        }
-    }
-    ASSERT_TRUE(reached) << "no Xvfb could be reached";
+    TXvfb xvfb;
+    if (xvfb.Display().empty())
+        GTEST_SKIP() << "Xvfb is not installed";
+    setenv("DISPLAY", xvfb.Display().c_str(), 1);
+    std::unique_ptr<TSdlDesktop> reached = std::make_unique<TSdlDesktop>("tarnvel-test");
     {
         TSdlDesktop& desktop = *reached;
         EXPECT_EQ(desktop.DriverName(), "x11");
@@ -723,6 +719,63 @@ TEST(SdlDesktopX11Test, FindsTheXServerAndWaitsWithoutSpinning) {
         EXPECT_LT(CpuSeconds() - before, 0.2);
     }
     reached.reset();
+    unsetenv("DISPLAY");
+}
+
+} // namespace
+
+// Xlib's macros (Expose, KeyPress, None...) would clash with the back end's names above.
+#include <X11/Xlib.h>
+
+namespace {
+
+// A window that outlives the client that made it: the X server keeps it until it resets.
+::Window LeaveWindowUntilReset(const std::string& display) {
+    ::Display* connection = XOpenDisplay(display.c_str());
+    if (!connection)
+        return 0;
+    ::Window window =
+        XCreateSimpleWindow(connection, DefaultRootWindow(connection), 0, 0, 8, 8, 0, 0, 0);
+    XSetCloseDownMode(connection, RetainPermanent);
+    XCloseDisplay(connection);
+    return window;
+}
+
+bool WindowExists(const std::string& display, ::Window window) {
+    static bool failed;
+    failed = false;
+    ::Display* connection = XOpenDisplay(display.c_str());
+    if (!connection)
+        return false;
+    auto previous = XSetErrorHandler([](::Display*, XErrorEvent*) {
+        failed = true;
+        return 0;
+    });
+    XWindowAttributes attributes;
+    XGetWindowAttributes(connection, window, &attributes);
+    XSync(connection, False);
+    XSetErrorHandler(previous);
+    XCloseDisplay(connection);
+    return !failed;
+}
+
+TEST(SdlDesktopX11Test, OpensWithoutResettingAServerThatResetsWhenItsLastClientLeaves) {
+    // A server left with no client between a first connection and the next one resets, and a
+    // connection that comes in while it does is dropped: the desktop fails to open at random.
+    ClearDisplayEnvironment();
+    TXvfb xvfb(TXvfb::ResetsWhenLastClientLeaves);
+    if (xvfb.Display().empty())
+        GTEST_SKIP() << "Xvfb is not installed";
+    setenv("DISPLAY", xvfb.Display().c_str(), 1);
+    ::Window kept = LeaveWindowUntilReset(xvfb.Display());
+    ASSERT_NE(kept, 0u);
+    {
+        TSdlDesktop desktop("tarnvel-test");
+        ASSERT_EQ(desktop.DriverName(), "x11");
+        // Looked at while the desktop's connection keeps the server from resetting.
+        EXPECT_TRUE(WindowExists(xvfb.Display(), kept))
+            << "the server reset while the desktop was opening";
+    }
     unsetenv("DISPLAY");
 }
 

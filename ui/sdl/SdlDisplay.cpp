@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdlib>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -27,8 +28,9 @@ const char* Env(const char* name) {
 // Says why a driver cannot reach a display before it is tried, where that is certain: trying
 // Wayland without a runtime folder makes libwayland complain on stderr, and SDL waits for ever
 // on an X server that never answers
-// and cannot draw on every visual.
-std::string Unreachable(std::string_view driver) {
+// and cannot draw on every visual. The X server check's connection is handed to checkConnection,
+// to be kept open until SDL has tried to connect.
+std::string Unreachable(std::string_view driver, std::shared_ptr<void>& checkConnection) {
     if (driver == "x11") {
         if (!Env("DISPLAY"))
             return "DISPLAY is not set";
@@ -36,6 +38,7 @@ std::string Unreachable(std::string_view driver) {
         if (server.VisualId != 0)
             SDL_SetHint(SDL_HINT_VIDEO_X11_WINDOW_VISUALID,
                         std::to_string(server.VisualId).c_str());
+        checkConnection = std::move(server.Connection);
         return server.Problem;
     }
     if (driver == "wayland") {
@@ -61,7 +64,8 @@ std::string FailureReason(std::string_view driver) {
 
 void OpenSdlDisplay() {
     if (const char* forced = Env("SDL_VIDEODRIVER")) {
-        std::string reason = Unreachable(forced);
+        std::shared_ptr<void> checkConnection;
+        std::string reason = Unreachable(forced, checkConnection);
         if (reason.empty() && SDL_InitSubSystem(SDL_INIT_VIDEO) == 0)
             return;
         if (reason.empty())
@@ -74,7 +78,8 @@ void OpenSdlDisplay() {
         std::string_view driver = SDL_GetVideoDriver(i);
         if (std::find(FakeDrivers.begin(), FakeDrivers.end(), driver) != FakeDrivers.end())
             continue;
-        std::string reason = Unreachable(driver);
+        std::shared_ptr<void> checkConnection;
+        std::string reason = Unreachable(driver, checkConnection);
         if (reason.empty()) {
             SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, driver.data(), SDL_HINT_OVERRIDE);
             bool opened = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;

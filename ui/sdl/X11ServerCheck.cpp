@@ -17,6 +17,8 @@ struct TAttempt {
     std::mutex Lock;
     std::condition_variable Done;
     bool Finished = false;
+    // Set when the caller has stopped waiting: a connection made after that is closed again.
+    bool Abandoned = false;
     TX11ServerCheck Result;
 };
 
@@ -38,11 +40,11 @@ TX11ServerCheck ChooseVisual(const TX11Library& x, Display* display) {
     for (const TWanted& w : wanted) {
         XVisualInfo info{};
         if (x.MatchVisualInfo(display, screen, w.Depth, w.Class, &info))
-            return {{}, info.visualid};
+            return {{}, info.visualid, nullptr};
     }
     return {"the display has " + std::to_string(depth) +
                 "-bit colour; the game needs 15-bit colour or more",
-            0};
+            0, nullptr};
 }
 
 } // namespace
@@ -50,24 +52,30 @@ TX11ServerCheck ChooseVisual(const TX11Library& x, Display* display) {
 TX11ServerCheck CheckX11Server(int timeoutMs) {
     const TX11Library* x = TX11Library::Get();
     if (!x)
-        return {"the X library cannot be loaded", 0};
+        return {"the X library cannot be loaded", 0, nullptr};
     const char* name = std::getenv("DISPLAY");
     const std::string display = name ? name : "";
     auto attempt = std::make_shared<TAttempt>();
     std::thread([attempt, x, display] {
-        TX11ServerCheck result{"cannot connect to the X server " + display, 0};
+        TX11ServerCheck result{"cannot connect to the X server " + display, 0, nullptr};
         if (Display* connection = x->OpenDisplay(display.c_str())) {
             result = ChooseVisual(*x, connection);
-            x->CloseDisplay(connection);
+            result.Connection = std::shared_ptr<void>(
+                connection, [x](void* open) { x->CloseDisplay(static_cast<Display*>(open)); });
         }
-        std::lock_guard<std::mutex> guard(attempt->Lock);
+        std::unique_lock<std::mutex> guard(attempt->Lock);
         attempt->Finished = true;
-        attempt->Result = result;
+        // Nobody waits for it any more: the connection closes with result.
+        if (attempt->Abandoned)
+            return;
+        attempt->Result = std::move(result);
         attempt->Done.notify_all();
     }).detach();
     std::unique_lock<std::mutex> guard(attempt->Lock);
     if (!attempt->Done.wait_for(guard, std::chrono::milliseconds(timeoutMs),
-                                [&] { return attempt->Finished; }))
-        return {"the X server " + display + " does not answer", 0};
-    return attempt->Result;
+                                [&] { return attempt->Finished; })) {
+        attempt->Abandoned = true;
+        return {"the X server " + display + " does not answer", 0, nullptr};
+    }
+    return std::move(attempt->Result);
 }

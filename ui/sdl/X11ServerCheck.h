@@ -1,5 +1,6 @@
 #pragma once
 
+#include <memory>
 #include <string>
 
 // What the X server that DISPLAY names is like, found on a connection of its own before SDL
@@ -10,6 +11,10 @@ struct TX11ServerCheck {
     std::string Problem;
     // A visual other than the screen's default that SDL's windows must take, or 0.
     unsigned long VisualId = 0;
+    // The check's connection, kept open until SDL has made its own: a server that resets as
+    // its last client leaves (Xvfb, Xorg without -noreset) drops a connection that comes in
+    // while it resets, and closing the check's first would start that reset.
+    std::shared_ptr<void> Connection;
 };
 
 // Gives the server timeoutMs to answer. A connection still hanging then is left to the thread
