@@ -84,8 +84,10 @@ desktop-file-validate "$prefix/share/applications/tarnvel.desktop" ||
     fail "desktop-file-validate rejects the installed desktop entry"
 appstreamcli validate-tree --no-net "$prefix" || fail "appstreamcli rejects the installed tree"
 
-# Xvfb picks a free display itself and tells which through the descriptor.
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" >"$work/xvfb.log" 2>&1 &
+# Xvfb picks a free display itself and tells which through the descriptor. Without -noreset
+# it resets whenever its last client leaves, and drops a connection that comes in meanwhile:
+# every xdotool search below is such a client, and the game may be connecting just then.
+Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp -noreset 3>"$work/display" >"$work/xvfb.log" 2>&1 &
 xvfb_pid=$!
 for _ in $(seq 600); do
     [ -s "$work/display" ] && break
