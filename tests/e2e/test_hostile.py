@@ -35,6 +35,13 @@ GAMES = 10
 GAME_SECONDS = 400.0
 
 
+# Under load an xdotool can be descheduled between a key's press and its release for longer
+# than the X server's first repeat (660 ms), and the game takes a repeated Esc as a second one:
+# pausing, then going on. The servers of the load tests repeat a held key only after a minute;
+# the game reads that delay for the repeats that it makes up itself as well.
+REPEAT_DELAY_MS = 60000
+
+
 def probe():
     return os.path.join(os.path.dirname(Config.x11tool), "tarnvel_x11probe")
 
@@ -54,6 +61,12 @@ class Load:
             loop.terminate()
         for loop in self.loops:
             loop.wait()
+
+
+def held_keys_wait(x):
+    """Makes the server's keys repeat only after REPEAT_DELAY_MS; before any game starts."""
+    xh.require_tools("xset")
+    x.run("xset", "r", "rate", str(REPEAT_DELAY_MS), "25")
 
 
 class Cleanups:
@@ -89,6 +102,7 @@ def close_runs(count, paused, line):
     gives (exit code, seconds from the close to the exit, standard error) for each."""
     results = []
     with xh.XServer() as x:
+        held_keys_wait(x)
         for _ in range(count):
             owner = Cleanups()
             try:
@@ -115,6 +129,7 @@ def escapes_after_idle(count, seed, line):
     rng = random.Random(seed)
     taken = []
     with xh.XServer() as x:
+        held_keys_wait(x)
         owner = Cleanups()
         try:
             game = tg.Game(x, owner)
@@ -142,6 +157,7 @@ def games_to_the_summary(count, worker):
     (None when it did not end)."""
     codes = []
     with xh.XServer() as x:
+        held_keys_wait(x)
         for _ in range(count):
             owner = Cleanups()
             try:
