@@ -39,8 +39,12 @@ def main():
         env = prefix.env(server.env())
         prefix.prepare(env)
         try:
+            # Now and then wine itself dies as it starts a program, before the test runs, with
+            # no output at all (one test in some thousands); a test that fails for real fails
+            # all three tries.
             ctest = subprocess.run(["ctest", "--test-dir", str(build), "--output-on-failure",
-                                    f"-j{args.jobs}"], env=env, stdin=subprocess.DEVNULL)
+                                    "--repeat", "until-pass:3", f"-j{args.jobs}"],
+                                   env=env, stdin=subprocess.DEVNULL)
         finally:
             prefix.stop(env)
     if ctest.returncode != 0:
