@@ -24,10 +24,10 @@ namespace {
 class Win32DesktopTest : public testing::Test {
 protected:
     void SetUp() override {
-        TWindowSpec spec;
-        spec.Caption = "Vorns test";
-        spec.ClientSize = {521, 271};
-        Window = Desktop.CreateWindow(spec);
+        TWindowSpec request;
+        request.Caption = "Vorns test";
+        request.ClientSize = {521, 271};
+        Window = Desktop.CreateWindow(request);
         Handle = static_cast<HWND>(Desktop.NativeHandle(Window));
         ASSERT_NE(Handle, nullptr);
     }
