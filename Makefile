@@ -114,7 +114,8 @@ bench-windows:
 	python3 -B bench/measure_windows.py --build $(WINDOWS_BUILD)
 
 # The browser: the page, tarnvel.js and tarnvel.wasm in $(WEB_BUILD)/site/, built with Debian's
-# emscripten, the glyph tables rendered by a host build first. Emscripten's C and C++ libraries
+# emscripten, the glyph tables and the page's picture of the first frame made by a host build
+# first. Emscripten's C and C++ libraries
 # are built once for our flags into the build directory (Debian's own cache is read-only).
 WEB_BUILD         ?= build-web
 WEB_HOST          ?= $(WEB_BUILD)/host
@@ -127,12 +128,13 @@ WEB_ENV = NODE_PATH=/usr/share/nodejs EM_CACHE=$(abspath $(WEB_BUILD))/emcache E
 web:
 	$(call install_missing,$(WEB_PACKAGES))
 	cmake -S . -B $(WEB_HOST) -DCMAKE_BUILD_TYPE=Release -DTARNVEL_TESTS=$(if $(WEB_TESTS),ON,OFF)
-	cmake --build $(WEB_HOST) -j$(JOBS) --target tarnvel_make_glyphs \
+	cmake --build $(WEB_HOST) -j$(JOBS) --target tarnvel_make_glyphs tarnvel_first_frame \
 	    $(if $(WEB_TESTS),tarnvel_e2e_frames)
 	$(WEB_ENV) emcmake cmake -S . -B $(WEB_BUILD) -DCMAKE_BUILD_TYPE=Release \
 	    -DTARNVEL_TESTS=$(if $(WEB_TESTS),ON,OFF) \
 	    "-DCMAKE_CROSSCOMPILING_EMULATOR=$$(command -v node);--no-experimental-fetch" \
 	    -DTARNVEL_HOST_GLYPH_GENERATOR=$(abspath $(WEB_HOST))/ui/text/glyphs/tarnvel_make_glyphs \
+	    -DTARNVEL_HOST_FIRST_FRAME=$(abspath $(WEB_HOST))/web/tools/tarnvel_first_frame \
 	    -DTARNVEL_HOST_FRAMES=$(abspath $(WEB_HOST))/tests/e2e/tarnvel_e2e_frames
 	$(WEB_ENV) cmake --build $(WEB_BUILD) -j$(JOBS) --target tarnvel_web $(if $(WEB_TESTS),all)
 

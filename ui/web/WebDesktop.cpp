@@ -52,6 +52,7 @@ EM_JS(void, WebSetClipboardText, (const char* text), {
 });
 EM_JS(int, WebHasKeyboard, (), { return TarnvelDesktop.hasKeyboard(); });
 EM_JS(void, WebProgramEnded, (int exitCode), { TarnvelDesktop.programEnded(exitCode); });
+EM_JS(void, WebProgramListening, (), { TarnvelDesktop.programListening(); });
 // clang-format on
 
 namespace {
@@ -91,6 +92,8 @@ TWebDesktop::TWebDesktop() {
     // Not captured: the focus moving between the page's own elements is not the window's.
     emscripten_set_focus_callback(PageWindow, this, false, &TWebDesktop::OnFocus);
     emscripten_set_blur_callback(PageWindow, this, false, &TWebDesktop::OnFocus);
+    // Keys that the page kept while the program loaded come now.
+    WebProgramListening();
 }
 
 TWebDesktop::~TWebDesktop() {

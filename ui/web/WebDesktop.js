@@ -2,9 +2,16 @@
 // element #tarnvel-desktop, the program's waits and frame holds as promises, and the
 // clipboard. The page itself (focus, scale, the end of the game) listens to the events that
 // this object sends to the window: "tarnvel-layout" and "tarnvel-ended".
+//
+// A page may carry this script itself, ahead of the program, and show a picture of the
+// program's first frame at once (showPicture); the program's own first frame takes its place.
+// Keys pressed before the program listens are kept, and handed to it when it does.
 var TarnvelDesktop = {
   windows: new Map(),
   main: null,
+  picture: null,
+  earlyKeys: [],
+  listening: false,
   scale: 1,
   waker: null,
   wakeTimer: 0,
@@ -15,7 +22,9 @@ var TarnvelDesktop = {
     return document.getElementById('tarnvel-desktop') || document.body;
   },
 
-  createWindow(id, role, caption, width, height) {
+  // A window's frame on the page, hidden: role 0 is the main window, any other a box, which
+  // has its caption above its canvas.
+  makeWindow(role, caption, width, height) {
     const frame = document.createElement('div');
     frame.className = role === 0 ? 'tarnvel-main' : 'tarnvel-box';
     frame.style.visibility = 'hidden';
@@ -27,19 +36,87 @@ var TarnvelDesktop = {
       frame.appendChild(title);
     }
     const canvas = document.createElement('canvas');
-    canvas.id = 'tarnvel-window-' + id;
     canvas.width = width;
     canvas.height = height;
     frame.appendChild(canvas);
     this.root().appendChild(frame);
-    const window_ = {role, frame, title, canvas, width, height,
-                     context: canvas.getContext('2d', {alpha: false})};
+    return {role, frame, title, canvas, width, height,
+            context: canvas.getContext('2d', {alpha: false})};
+  },
+
+  createWindow(id, role, caption, width, height) {
+    const window_ = this.makeWindow(role, caption, width, height);
+    window_.canvas.id = 'tarnvel-window-' + id;
     this.windows.set(id, window_);
     if (role === 0) {
       this.main = window_;
       document.title = caption;
     }
     this.layout();
+  },
+
+  // The program's first frame as the build took it: palette holds its colours as 0xRRGGBB,
+  // runs (base64) its pixels row after row as runs of one colour, each the colour's place in
+  // the palette and the run's length, both LEB128. It stays above the program's windows until
+  // the program presents one of its own.
+  showPicture(role, caption, width, height, palette, runs) {
+    const picture = this.makeWindow(role, caption, width, height);
+    picture.canvas.id = 'tarnvel-picture';
+    picture.frame.style.zIndex = '1';
+    this.picture = picture;
+    this.layout();
+    const bytes = Uint8Array.from(atob(runs), (c) => c.charCodeAt(0));
+    const image = picture.context.createImageData(width, height);
+    const pixels = image.data;
+    let at = 0;
+    let i = 0;
+    const leb128 = () => {
+      let value = 0;
+      for (let shift = 0; ; shift += 7) {
+        const byte = bytes[i++];
+        value += (byte & 0x7f) * 2 ** shift;
+        if (byte < 0x80)
+          return value;
+      }
+    };
+    while (i < bytes.length) {
+      const colour = palette[leb128()];
+      const end = at + leb128() * 4;
+      for (; at < end; at += 4) {
+        pixels[at] = colour >> 16;
+        pixels[at + 1] = (colour >> 8) & 0xff;
+        pixels[at + 2] = colour & 0xff;
+        pixels[at + 3] = 0xff;
+      }
+    }
+    picture.context.putImageData(image, 0, 0);
+    picture.frame.style.visibility = 'visible';
+    this.firstFrameAt = performance.now();
+  },
+
+  // The program listens to the keys now: those pressed before go to it in their order, each
+  // as its own event, as if pressed now.
+  programListening() {
+    this.listening = true;
+    const keys = this.earlyKeys;
+    this.earlyKeys = [];
+    setTimeout(() => {
+      for (const key of keys)
+        (document.activeElement || document.body).dispatchEvent(
+            new KeyboardEvent(key.type, key.init));
+    }, 0);
+  },
+
+  // Before the program listens, a key is kept for it, unless it is one that the program leaves
+  // to the browser: with Ctrl or the system key (its shortcuts), or F1 to F12.
+  keepEarlyKey(event) {
+    if (this.listening || this.ended || event.ctrlKey || event.metaKey ||
+        /^F([1-9]|1[0-2])$/.test(event.key))
+      return;
+    event.preventDefault();
+    this.earlyKeys.push({type: event.type, init: {
+      key: event.key, code: event.code, location: event.location, repeat: event.repeat,
+      shiftKey: event.shiftKey, altKey: event.altKey, bubbles: true, cancelable: true}});
   },
 
   setCaption(id, caption) {
@@ -119,12 +196,15 @@ var TarnvelDesktop = {
       root.style.top = Math.max(0, Math.floor((window.innerHeight - height * this.scale) / 2)) +
                        'px';
     }
-    for (const w of this.windows.values()) {
+    const all = [...this.windows.values()];
+    if (this.picture)
+      all.push(this.picture);
+    for (const w of all) {
       w.canvas.style.width = w.width * this.scale + 'px';
       w.canvas.style.height = w.height * this.scale + 'px';
     }
     document.documentElement.style.setProperty('--tarnvel-scale', String(this.scale));
-    for (const w of this.windows.values())
+    for (const w of all)
       this.centre(w);
     window.dispatchEvent(new CustomEvent('tarnvel-layout', {detail: this.scale}));
   },
@@ -142,9 +222,17 @@ var TarnvelDesktop = {
     const w = this.windows.get(id);
     if (!w)
       return;
-    // For measuring the page: when its first frame was drawn, from the start of its loading.
-    if (this.firstFrameAt === undefined)
-      this.firstFrameAt = performance.now();
+    // For measuring the page: when its first frame was drawn, from the start of its loading,
+    // and when the program drew its own.
+    if (this.programFrameAt === undefined) {
+      this.programFrameAt = performance.now();
+      if (this.firstFrameAt === undefined)
+        this.firstFrameAt = this.programFrameAt;
+    }
+    if (this.picture) {
+      this.picture.frame.remove();
+      this.picture = null;
+    }
     const image = new ImageData(
         new Uint8ClampedArray(rgba.buffer, rgba.byteOffset, rgba.length), width, height);
     for (let i = 0; i < rects.length; i += 4)
@@ -220,6 +308,8 @@ var TarnvelDesktop = {
 };
 
 window.addEventListener('resize', () => TarnvelDesktop.layout());
+for (const type of ['keydown', 'keyup'])
+  window.addEventListener(type, (event) => TarnvelDesktop.keepEarlyKey(event), true);
 document.addEventListener('keydown', (event) => {
   if ((event.ctrlKey || event.metaKey) && event.code === 'KeyV')
     TarnvelDesktop.pasted = '';
