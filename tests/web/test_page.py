@@ -1,6 +1,7 @@
 """The page as a player meets it: the prompt at once, the largest whole scale with square
-pixels, "click to play" without the focus, keys that stay with the game, a held Shift that
-jumps again, a pasted name, a game that goes on in a hidden tab, and nothing stored."""
+pixels, the prompt shown and taking keys before the program has come, "click to play" without
+the focus, keys that stay with the game, a held Shift that jumps again, a pasted name, a game
+that goes on in a hidden tab, and nothing stored."""
 
 import base64
 import time
@@ -20,6 +21,34 @@ class PageTest(wh.PageTestCase):
         game = pd.PageGame(self.browser, self.site.url)
         self.game, self.x = game, game.x
         return game
+
+    def start_with_the_program_held(self):
+        """The page loaded with tarnvel.wasm held back, until go_on_loading(): the page is
+        there, the program is not."""
+        self.browser.call("Fetch.enable", patterns=[{"urlPattern": "*tarnvel.wasm*"}])
+        self.addCleanup(self.browser.call, "Fetch.disable")
+        game = self.start()
+        dt.wait_for(lambda: self.held_requests() and self.browser.evaluate(
+            "!!document.getElementById('tarnvel-picture')"), what="the page's picture")
+        self.assertEqual(self.browser.evaluate("TarnvelDesktop.windows.size"), 0,
+                         "the program ran while held back")
+        return game
+
+    def held_requests(self):
+        self.browser.evaluate("0")  # takes the browser's events in
+        return [e["params"]["requestId"] for e in self.browser.events
+                if e["method"] == "Fetch.requestPaused"]
+
+    def go_on_loading(self):
+        for request in self.held_requests():
+            self.browser.call("Fetch.continueRequest", requestId=request)
+        self.browser.call("Fetch.disable")
+        self.browser.events = [e for e in self.browser.events
+                               if e["method"] != "Fetch.requestPaused"]
+
+    def screen(self):
+        shot = self.browser.call("Page.captureScreenshot", format="png")
+        return xh.Image(*dt.decode_png(base64.b64decode(shot["data"])))
 
     def viewport(self, width, height):
         self.browser.call("Emulation.setDeviceMetricsOverride", width=width, height=height,
@@ -79,6 +108,40 @@ class PageTest(wh.PageTestCase):
                 self.assertLessEqual(abs(centre[1] - height / 2), 1)
                 self.assertEqual(centre[2:], [521 * scale, 271 * scale])
                 self.assertEqual(self.browser.evaluate("[scrollX, scrollY]"), [0, 0])
+
+    def test_before_the_program_comes_the_page_shows_its_first_frame_to_the_pixel(self):
+        for width, height in ((1280, 800), (700, 500)):
+            with self.subTest(viewport=(width, height)):
+                self.viewport(width, height)
+                self.start_with_the_program_held()
+                picture = self.screen()
+                self.go_on_loading()
+                prompt = self.game.wait_prompt()
+                dt.wait_for(lambda: self.browser.evaluate(
+                    "TarnvelDesktop.programFrameAt !== undefined && "
+                    "!document.getElementById('tarnvel-picture')"),
+                    what="the program's own first frame")
+                self.assertTrue(self.x.is_viewable(prompt))
+                program = self.screen()
+                self.assertEqual(program, picture, "the program's first frame" +
+                                 tg.keep(program, "program-first") +
+                                 tg.keep(picture, "page-picture"))
+
+    def test_keys_typed_before_the_program_comes_reach_its_prompt(self):
+        typed = self.prompt_after(lambda prompt: self.x.type("Zed", window=prompt))
+        self.start_with_the_program_held()
+        self.browser.evaluate("window.seen = []; document.addEventListener('keydown', "
+                              "e => seen.push(e.defaultPrevented))")
+        self.x.type("Zed")
+        self.assertEqual(self.browser.evaluate("seen"), [True, True, True],
+                         "keys kept for the program reached the page")
+        self.go_on_loading()
+        prompt = self.game.wait_prompt()
+        ahead = dt.wait_for(lambda: (lambda shot: shot if shot == typed else None)(
+            self.x.screenshot(prompt)), what="the name typed ahead in the field")
+        self.assertEqual(ahead, typed)
+        self.x.key("Return")
+        self.game.wait_main()
 
     def test_the_main_window_shows_the_frame_of_the_desktop_and_follows_a_resize(self):
         self.viewport(1280, 800)
