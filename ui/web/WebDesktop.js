@@ -13,6 +13,12 @@ var TarnvelDesktop = {
   earlyKeys: [],
   listening: false,
   scale: 1,
+  // A box's border and caption bar, in the game's pixels: the back end sets them, so that it
+  // knows where a box goes without asking the page to lay itself out first.
+  boxBorder: 1,
+  captionHeight: 20,
+  areaWidth: 0,
+  areaHeight: 0,
   waker: null,
   wakeTimer: 0,
   pasted: '',
@@ -30,9 +36,13 @@ var TarnvelDesktop = {
     frame.style.visibility = 'hidden';
     let title = null;
     if (role !== 0) {
+      frame.style.borderStyle = 'solid';
       title = document.createElement('div');
       title.className = 'tarnvel-caption';
       title.textContent = caption;
+      // A long caption is cut, as a title bar cuts it; the box keeps its width.
+      Object.assign(title.style, {overflow: 'hidden', whiteSpace: 'nowrap',
+                                  textOverflow: 'ellipsis'});
       frame.appendChild(title);
     }
     const canvas = document.createElement('canvas');
@@ -56,38 +66,25 @@ var TarnvelDesktop = {
   },
 
   // The program's first frame as the build took it: palette holds its colours as 0xRRGGBB,
-  // runs (base64) its pixels row after row as runs of one colour, each the colour's place in
-  // the palette and the run's length, both LEB128. It stays above the program's windows until
-  // the program presents one of its own.
+  // runs its pixels row after row as runs of one colour, each the colour's place in the
+  // palette and the run's length. It stays above the program's windows until the program
+  // presents one of its own.
   showPicture(role, caption, width, height, palette, runs) {
     const picture = this.makeWindow(role, caption, width, height);
     picture.canvas.id = 'tarnvel-picture';
     picture.frame.style.zIndex = '1';
     this.picture = picture;
     this.layout();
-    const bytes = Uint8Array.from(atob(runs), (c) => c.charCodeAt(0));
     const image = picture.context.createImageData(width, height);
-    const pixels = image.data;
+    // The canvas's bytes are R, G, B, A, which a little-endian word holds as 0xAABBGGRR.
+    const pixels = new Uint32Array(image.data.buffer);
+    const words =
+        palette.map((c) => (0xff000000 | (c & 0xff) << 16 | (c & 0xff00) | c >> 16) >>> 0);
     let at = 0;
-    let i = 0;
-    const leb128 = () => {
-      let value = 0;
-      for (let shift = 0; ; shift += 7) {
-        const byte = bytes[i++];
-        value += (byte & 0x7f) * 2 ** shift;
-        if (byte < 0x80)
-          return value;
-      }
-    };
-    while (i < bytes.length) {
-      const colour = palette[leb128()];
-      const end = at + leb128() * 4;
-      for (; at < end; at += 4) {
-        pixels[at] = colour >> 16;
-        pixels[at + 1] = (colour >> 8) & 0xff;
-        pixels[at + 2] = colour & 0xff;
-        pixels[at + 3] = 0xff;
-      }
+    for (let i = 0; i < runs.length; i += 2) {
+      const end = at + runs[i + 1];
+      pixels.fill(words[runs[i]], at, end);
+      at = end;
     }
     picture.context.putImageData(image, 0, 0);
     picture.frame.style.visibility = 'visible';
@@ -186,6 +183,8 @@ var TarnvelDesktop = {
     const root = this.root();
     const width = this.main ? this.main.width : Number(root.dataset.width);
     const height = this.main ? this.main.height : Number(root.dataset.height);
+    this.areaWidth = width > 0 && height > 0 ? width : 0;
+    this.areaHeight = width > 0 && height > 0 ? height : 0;
     if (width > 0 && height > 0) {
       const fit = Math.min(window.innerWidth / width, window.innerHeight / height);
       this.scale = Math.max(1, Math.floor(fit));
@@ -202,6 +201,11 @@ var TarnvelDesktop = {
     for (const w of all) {
       w.canvas.style.width = w.width * this.scale + 'px';
       w.canvas.style.height = w.height * this.scale + 'px';
+      if (w.title) {
+        w.frame.style.width = w.width * this.scale + 'px';
+        w.frame.style.borderWidth = this.boxBorder * this.scale + 'px';
+        w.title.style.height = w.title.style.lineHeight = this.captionHeight * this.scale + 'px';
+      }
     }
     document.documentElement.style.setProperty('--tarnvel-scale', String(this.scale));
     for (const w of all)
@@ -214,8 +218,12 @@ var TarnvelDesktop = {
     if (w.role === 0)
       return;
     const root = this.root();
-    w.frame.style.left = Math.floor((root.offsetWidth - w.frame.offsetWidth) / 2) + 'px';
-    w.frame.style.top = Math.floor((root.offsetHeight - w.frame.offsetHeight) / 2) + 'px';
+    const areaWidth = this.areaWidth ? this.areaWidth * this.scale : root.offsetWidth;
+    const areaHeight = this.areaHeight ? this.areaHeight * this.scale : root.offsetHeight;
+    const width = (w.width + 2 * this.boxBorder) * this.scale;
+    const height = (w.height + this.captionHeight + 2 * this.boxBorder) * this.scale;
+    w.frame.style.left = Math.floor((areaWidth - width) / 2) + 'px';
+    w.frame.style.top = Math.floor((areaHeight - height) / 2) + 'px';
   },
 
   present(id, rgba, width, height, rects) {

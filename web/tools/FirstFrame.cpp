@@ -7,15 +7,14 @@
 //
 // OUT.js holds one call, TarnvelDesktop.showPicture(role, caption, width, height, palette,
 // runs): the window's role (0 the main window, else a box) and caption, its size, its colours
-// as 0xRRGGBB, and its pixels row after row as runs of one colour, each the colour's place in
-// the palette and the run's length, both as LEB128, the whole in base64.
+// as 0xRRGGBB, and its pixels row after row as runs of one colour, each two numbers: the
+// colour's place in the palette and the run's length.
 
 #include "Tarnvel.h"
 #include "ui/forms/Application.h"
 #include "ui/headless/HeadlessDesktop.h"
 #include "ui/text/glyphs/GlyphFontEngine.h"
 
-#include <cstdint>
 #include <cstdio>
 #include <fstream>
 #include <map>
@@ -54,30 +53,6 @@ private:
     std::optional<TFirstFrame> FFirst;
 };
 
-void AppendLeb128(std::vector<std::uint8_t>& out, std::size_t value) {
-    for (;; value >>= 7) {
-        out.push_back(std::uint8_t((value & 0x7F) | (value > 0x7F ? 0x80 : 0)));
-        if (value <= 0x7F)
-            return;
-    }
-}
-
-std::string Base64(const std::vector<std::uint8_t>& bytes) {
-    static const char Digits[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
-    std::string out;
-    for (std::size_t i = 0; i < bytes.size(); i += 3) {
-        const std::size_t left = bytes.size() - i;
-        const std::uint32_t group = std::uint32_t(bytes[i]) << 16 |
-                                    (left > 1 ? std::uint32_t(bytes[i + 1]) << 8 : 0) |
-                                    (left > 2 ? std::uint32_t(bytes[i + 2]) : 0);
-        out += Digits[group >> 18];
-        out += Digits[(group >> 12) & 63];
-        out += left > 1 ? Digits[(group >> 6) & 63] : '=';
-        out += left > 2 ? Digits[group & 63] : '=';
-    }
-    return out;
-}
-
 // A JavaScript string literal that is also safe inside the page's <script> element.
 std::string Quoted(const std::string& text) {
     std::string out = "\"";
@@ -106,7 +81,7 @@ std::string PictureCall(const TFirstFrame& first) {
             colours.push_back(pixels.Pixel(x, y) & 0xFFFFFF);
     std::map<TColor, std::size_t> places;
     std::vector<TColor> palette;
-    std::vector<std::uint8_t> runs;
+    std::string runs;
     for (std::size_t i = 0; i < colours.size();) {
         std::size_t length = 1;
         while (i + length < colours.size() && colours[i + length] == colours[i])
@@ -114,8 +89,8 @@ std::string PictureCall(const TFirstFrame& first) {
         auto place = places.try_emplace(colours[i], palette.size()).first;
         if (place->second == palette.size())
             palette.push_back(colours[i]);
-        AppendLeb128(runs, place->second);
-        AppendLeb128(runs, length);
+        runs += (runs.empty() ? "" : ",") + std::to_string(place->second) + "," +
+                std::to_string(length);
         i += length;
     }
     std::string call = "TarnvelDesktop.showPicture(" +
@@ -127,7 +102,7 @@ std::string PictureCall(const TFirstFrame& first) {
         std::snprintf(colour, sizeof colour, "%s0x%06x", i ? "," : "", unsigned(palette[i]));
         call += colour;
     }
-    return call + "], \"" + Base64(runs) + "\");\n";
+    return call + "], [" + runs + "]);\n";
 }
 
 } // namespace
