@@ -6,7 +6,11 @@
 DIR is the site that `make web` builds (default: build-web/site). Printed:
   - start-up: from the start of the page's loading to its first frame drawn (performance.now()
     at the first putImageData), the game's page beside a bare page that draws one gray 521 by
-    271 canvas with putImageData, alternately, the median of N runs each, and their ratio;
+    271 canvas with putImageData, alternately, the median of N runs each, and their ratio. The
+    game's page first draws its picture of the program's first frame; when the program drew
+    its own is printed too. Twice: each page loaded over the other, in the renderer that the
+    other had (a reload or a return), and each loaded over about:blank, in a renderer of its
+    own (a new tab);
   - the renderer's CPU while the game waits for Esc, beside about:blank's, in per cent of one
     core (the renderer processes' CPU time, as the browser reports it);
   - the renderer's CPU while playing (after Esc, Shift pressed now and then);
@@ -62,10 +66,32 @@ def renderer_cpu(browser, seconds, during=None):
     return 100.0 * (renderer_cpu_seconds(browser) - before) / elapsed
 
 
-def first_frame_ms(browser, url, expression):
+def first_frame_ms(browser, url, expression, fresh):
+    if fresh:
+        browser.navigate("about:blank")
+        dt.wait_for(lambda: browser.evaluate("location.href") == "about:blank",
+                    what="a blank page")
+        time.sleep(0.1)
     browser.navigate(url)
     return dt.wait_for(lambda: browser.evaluate(expression), interval=0.005,
                        what="the first frame")
+
+
+def start_up(browser, game_url, bare_url, runs, fresh):
+    """Medians of the page's first frame, the program's own and the bare page's, in ms."""
+    game_first = "typeof TarnvelDesktop !== 'undefined' && TarnvelDesktop.firstFrameAt"
+    program_first = "TarnvelDesktop.programFrameAt"
+    bare_first = "window.firstFrameAt"
+    # One of each first, to fill the browser's cache as a player's second visit has it.
+    first_frame_ms(browser, game_url, game_first, fresh)
+    first_frame_ms(browser, bare_url, bare_first, fresh)
+    game, program, bare = [], [], []
+    for _ in range(runs):
+        game.append(first_frame_ms(browser, game_url, game_first, fresh))
+        program.append(dt.wait_for(lambda: browser.evaluate(program_first), interval=0.005,
+                                   what="the program's first frame"))
+        bare.append(first_frame_ms(browser, bare_url, bare_first, fresh))
+    return statistics.median(game), statistics.median(program), statistics.median(bare)
 
 
 def main():
@@ -84,18 +110,11 @@ def main():
     browser = dt.Browser()
     try:
         browser.call("Emulation.setFocusEmulationEnabled", enabled=True)
-        game_ms, bare_ms = [], []
-        game_first = ("typeof TarnvelDesktop !== 'undefined' && TarnvelDesktop.firstFrameAt")
-        bare_first = "window.firstFrameAt"
-        # One of each first, to fill the browser's cache as a player's second visit has it.
-        first_frame_ms(browser, site.url, game_first)
-        first_frame_ms(browser, bare.url, bare_first)
-        for _ in range(args.runs):
-            game_ms.append(first_frame_ms(browser, site.url, game_first))
-            bare_ms.append(first_frame_ms(browser, bare.url, bare_first))
-        game_start, bare_start = statistics.median(game_ms), statistics.median(bare_ms)
-        print(f"start to first frame: page {game_start:.1f} ms, bare page {bare_start:.1f} ms, "
-              f"ratio {game_start / bare_start:.2f} (medians of {args.runs})")
+        for fresh, how in ((False, "over the other page"), (True, "over about:blank")):
+            page, program, bare_page = start_up(browser, site.url, bare.url, args.runs, fresh)
+            print(f"start to first frame, {how}: page {page:.1f} ms, bare page "
+                  f"{bare_page:.1f} ms, ratio {page / bare_page:.2f}; the program's own "
+                  f"{program:.1f} ms, ratio {program / bare_page:.2f} (medians of {args.runs})")
 
         browser.navigate("about:blank")
         # The pages before it settle first.
