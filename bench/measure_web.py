@@ -4,6 +4,9 @@
     python3 bench/measure_web.py [--site DIR] [--runs N] [--idle-seconds S] [--play-seconds S]
 
 DIR is the site that `make web` builds (default: build-web/site). Printed:
+  - the renderer's CPU while the game waits for Esc, beside about:blank's, in per cent of one
+    core (the renderer processes' CPU time, as the browser reports it);
+  - the renderer's CPU while playing (after Esc, Shift pressed now and then);
   - start-up: from the start of the page's loading to its first frame drawn (performance.now()
     at the first putImageData), the game's page beside a bare page that draws one gray 521 by
     271 canvas with putImageData, alternately, the median of N runs each, and their ratio. The
@@ -11,9 +14,6 @@ DIR is the site that `make web` builds (default: build-web/site). Printed:
     its own is printed too. Twice: each page loaded over the other, in the renderer that the
     other had (a reload or a return), and each loaded over about:blank, in a renderer of its
     own (a new tab);
-  - the renderer's CPU while the game waits for Esc, beside about:blank's, in per cent of one
-    core (the renderer processes' CPU time, as the browser reports it);
-  - the renderer's CPU while playing (after Esc, Shift pressed now and then);
   - the size of tarnvel.wasm and tarnvel.js, each gzipped at level 9, and their sum.
 """
 
@@ -110,14 +110,9 @@ def main():
     browser = dt.Browser()
     try:
         browser.call("Emulation.setFocusEmulationEnabled", enabled=True)
-        for fresh, how in ((False, "over the other page"), (True, "over about:blank")):
-            page, program, bare_page = start_up(browser, site.url, bare.url, args.runs, fresh)
-            print(f"start to first frame, {how}: page {page:.1f} ms, bare page "
-                  f"{bare_page:.1f} ms, ratio {page / bare_page:.2f}; the program's own "
-                  f"{program:.1f} ms, ratio {program / bare_page:.2f} (medians of {args.runs})")
-
+        # The CPU first: the start-up's loads over about:blank leave renderers that are still
+        # going away for a while.
         browser.navigate("about:blank")
-        # The pages before it settle first.
         time.sleep(3)
         blank = renderer_cpu(browser, args.idle_seconds)
         game = pd.PageGame(browser, site.url)
@@ -137,6 +132,12 @@ def main():
 
         playing = renderer_cpu(browser, args.play_seconds, jump_now_and_then)
         print(f"renderer CPU while playing: {playing:.2f} % ({args.play_seconds:.0f} s)")
+
+        for fresh, how in ((False, "over the other page"), (True, "over about:blank")):
+            page, program, bare_page = start_up(browser, site.url, bare.url, args.runs, fresh)
+            print(f"start to first frame, {how}: page {page:.1f} ms, bare page "
+                  f"{bare_page:.1f} ms, ratio {page / bare_page:.2f}; the program's own "
+                  f"{program:.1f} ms, ratio {program / bare_page:.2f} (medians of {args.runs})")
     finally:
         browser.close()
         site.close()

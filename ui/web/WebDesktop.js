@@ -28,8 +28,9 @@ var TarnvelDesktop = {
     return document.getElementById('tarnvel-desktop') || document.body;
   },
 
-  // A window's frame on the page, hidden: role 0 is the main window, any other a box, which
-  // has its caption above its canvas.
+  // A window's frame, hidden and not yet on the page: role 0 is the main window, any other a
+  // box, which has its caption above its canvas. It goes on the page once laid out, so that
+  // reading the viewport's size for the layout makes the browser lay out nothing new.
   makeWindow(role, caption, width, height) {
     const frame = document.createElement('div');
     frame.className = role === 0 ? 'tarnvel-main' : 'tarnvel-box';
@@ -49,7 +50,6 @@ var TarnvelDesktop = {
     canvas.width = width;
     canvas.height = height;
     frame.appendChild(canvas);
-    this.root().appendChild(frame);
     return {role, frame, title, canvas, width, height,
             context: canvas.getContext('2d', {alpha: false})};
   },
@@ -63,6 +63,7 @@ var TarnvelDesktop = {
       document.title = caption;
     }
     this.layout();
+    this.root().appendChild(window_.frame);
   },
 
   // The program's first frame as the build took it: palette holds its colours as 0xRRGGBB,
@@ -75,6 +76,7 @@ var TarnvelDesktop = {
     picture.frame.style.zIndex = '1';
     this.picture = picture;
     this.layout();
+    this.root().appendChild(picture.frame);
     const image = picture.context.createImageData(width, height);
     // The canvas's bytes are R, G, B, A, which a little-endian word holds as 0xAABBGGRR.
     const pixels = new Uint32Array(image.data.buffer);
@@ -328,4 +330,3 @@ document.addEventListener('paste', (event) => {
   TarnvelDesktop.pasted = event.clipboardData ? event.clipboardData.getData('text/plain') : '';
   event.preventDefault();
 });
-TarnvelDesktop.layout();
