@@ -143,6 +143,33 @@ class PageTest(wh.PageTestCase):
         self.x.key("Return")
         self.game.wait_main()
 
+    def test_a_program_that_cannot_load_is_said_to_be_so(self):
+        # How tarnvel.wasm does not come: the request fails, or the server has no such file.
+        answers = {
+            "failed": lambda request: self.browser.call(
+                "Fetch.failRequest", requestId=request, errorReason="Failed"),
+            "missing": lambda request: self.browser.call(
+                "Fetch.fulfillRequest", requestId=request, responseCode=404,
+                body=base64.b64encode(b"no such file").decode()),
+        }
+        notice = ("(() => { const over = document.getElementById('tarnvel-over'); "
+                  "return over.hidden ? null : [document.getElementById('tarnvel-over-text')"
+                  ".textContent, !!document.getElementById('tarnvel-picture')]; })()")
+        for how, answer in answers.items():
+            with self.subTest(how=how):
+                self.start_with_the_program_held()
+
+                def answered_and_told():
+                    for request in self.held_requests():
+                        answer(request)
+                    self.browser.events = [e for e in self.browser.events
+                                           if e["method"] != "Fetch.requestPaused"]
+                    return self.browser.evaluate(notice)
+
+                told = dt.wait_for(answered_and_told, what="the page to say so")
+                self.assertEqual(told, ["The game could not start.", False])
+                self.browser.call("Fetch.disable")
+
     def test_the_main_window_shows_the_frame_of_the_desktop_and_follows_a_resize(self):
         self.viewport(1280, 800)
         game = self.start()

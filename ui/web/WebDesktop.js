@@ -315,6 +315,20 @@ var TarnvelDesktop = {
     this.wake();
     window.dispatchEvent(new CustomEvent('tarnvel-ended', {detail: exitCode}));
   },
+
+  // The program did not load, or stopped on an error of its run time: the page is told, with
+  // whether the program had started, and the picture of a prompt that nothing answers goes.
+  programFailed() {
+    if (this.ended)
+      return;
+    if (this.picture) {
+      this.picture.frame.remove();
+      this.picture = null;
+    }
+    this.ended = true;
+    this.wake();
+    window.dispatchEvent(new CustomEvent('tarnvel-failed', {detail: {started: this.listening}}));
+  },
 };
 
 window.addEventListener('resize', () => TarnvelDesktop.layout());
