@@ -74,7 +74,7 @@ protected:
         Form1->Rook->SetTop(top);
         SpeedY = -1;
     }
-    void SetUp(TSituation situation, bool dogAboard) {
+    void Arrange(TSituation situation, bool dogAboard) {
         Quiet();
         DogAboard = dogAboard;
         switch (situation) {
@@ -138,7 +138,7 @@ TEST_F(TickRemarks, EveryValueOfEachDrawPicksItsRemark) {
     Play();
     for (const auto& c : cases) {
         SCOPED_TRACE(c.Text);
-        SetUp(c.Situation, c.DogAboard);
+        Arrange(c.Situation, c.DogAboard);
         const std::int16_t range = RangeOf(c.Situation);
         if (c.Value >= 0)
             Rng.Queue(range, c.Value);
@@ -175,7 +175,7 @@ TEST_F(TickRemarks, RemarksWithALongNameAreCutAfterTheir255thCharacter) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.Full);
         ASSERT_GT(c.Full.size(), 255u);
-        SetUp(c.Situation, false);
+        Arrange(c.Situation, false);
         if (c.Value >= 0) {
             Rng.Queue(RangeOf(c.Situation), c.Value);
         } else {
@@ -188,7 +188,7 @@ TEST_F(TickRemarks, RemarksWithALongNameAreCutAfterTheir255thCharacter) {
         EXPECT_EQ(Message(), c.Full.substr(0, 255));
     }
     // The remark that comes whole is shown whole.
-    SetUp(TSituation::Start, false);
+    Arrange(TSituation::Start, false);
     Rng.Queue(8, 2);
     PlayerName = "Bo";
     Tick();
