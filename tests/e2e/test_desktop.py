@@ -14,6 +14,9 @@ from xharness import Config
 
 NAME = "Mabel"
 ATTEMPTS = 5
+# Steering from where a new car stands to the right bound takes some 70 ticks, in which the
+# sheriff's car comes along about every other time: such a step gets more tries.
+STEERING_ATTEMPTS = 12
 # A colour of the sheriff's crumpled car alone: it is seen from the first step of the bounce.
 HEAD_PURDY_YELLOW = "BFBF00"
 # The face of every box; nothing in the main window has it.
@@ -29,13 +32,13 @@ class DesktopPlayer(tg.Player):
         super().__init__(game, main)
         self.test = test
 
-    def attempt(self, step):
-        for _ in range(ATTEMPTS):
+    def attempt(self, step, attempts=ATTEMPTS):
+        for _ in range(attempts):
             try:
                 return step()
             except tg.BoxUp:
                 self.recover()
-        self.test.fail(f"{step.__name__} was cut short by {ATTEMPTS} crashes")
+        self.test.fail(f"{step.__name__} was cut short by {attempts} crashes")
 
     def recover(self):
         self.let_go()
@@ -131,6 +134,9 @@ class DesktopTest(unittest.TestCase):
             game, main, player = self.start(x)
 
             def steer_away():
+                # Not with the sheriff's car already on its way.
+                player.until(lambda s: not s.places["Purdy"] and not s.places["HeadPurdy"],
+                             "the road clear of the sheriff's car")
                 start = player.car_at_rest()
                 left = start.rook[0]
                 player.hold("l")
@@ -147,7 +153,7 @@ class DesktopTest(unittest.TestCase):
                     x.focus(main)
                     player.let_go()
 
-            player.attempt(steer_away)
+            player.attempt(steer_away, STEERING_ATTEMPTS)
 
     @staticmethod
     def mapped_box(watcher):
