@@ -7,6 +7,8 @@
 
 #include <gmock/gmock.h>
 
+#include <utility>
+
 using ::testing::IsEmpty;
 
 class ModalBoxes : public TUiFixture {};
@@ -163,6 +165,21 @@ TEST_F(ModalBoxes, MessageBoxIsCentredTitledAndWrappedAtHalfTheScreen) {
     TRect outer = Desk.OuterRect(box.Handle());
     EXPECT_EQ(outer.Left, (1024 - outer.Width) / 2);
     EXPECT_EQ(outer.Top, (768 - outer.Height) / 2);
+}
+
+TEST_F(ModalBoxes, BoxesAreTitledWithTheExecutablesFileNameAsItIsSpelt) {
+    // (path, its file name): a name beyond ASCII stays as it is spelt, whatever the system's
+    // own code page is.
+    const std::pair<const char*, const char*> cases[] = {
+        {"/usr/games/tarnvel", "tarnvel"},
+        {"/home/łucja/Gry/Tarnvel Łódź.exe", "Tarnvel Łódź.exe"},
+        {"/opt/ゲーム/タルンベル", "タルンベル"},
+        {"tarnvel", "tarnvel"},
+    };
+    for (const auto& [path, name] : cases) {
+        App->SetExeName(path);
+        EXPECT_EQ(App->ExeFileName(), name) << path;
+    }
 }
 
 TEST_F(ModalBoxes, ALongWordIsBrokenAndNothingIsDrawnOutsideTheBox) {

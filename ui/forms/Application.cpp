@@ -30,7 +30,11 @@ TApplication::~TApplication() {
 }
 
 void TApplication::SetExeName(const std::string& path) {
-    FExeFileName = std::filesystem::path(path).filename().string();
+    // Through UTF-8 both ways: a path made of plain chars is in the system's code page on
+    // Windows, which would garble a name beyond ASCII.
+    const std::u8string name =
+        std::filesystem::path(std::u8string(path.begin(), path.end())).filename().u8string();
+    FExeFileName.assign(name.begin(), name.end());
 }
 
 void TApplication::AdoptForm(TForm* form) {
