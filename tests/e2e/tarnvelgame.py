@@ -383,3 +383,31 @@ class Player:
 
     def wait_no_box(self, timeout=xh.READY_TIMEOUT):
         xh.wait_for(lambda: not self.boxes(), timeout, what="the box to close")
+
+    # --- crashes: the sheriff's car may turn up at any time once the game runs ---
+
+    def attempt(self, step, attempts=5):
+        """Returns step(), tried again after each crash box that cuts it short; fails the test
+        after `attempts` crashes."""
+        for _ in range(attempts):
+            try:
+                return step()
+            except BoxUp:
+                self.recover()
+        raise AssertionError(f"{step.__name__} was cut short by {attempts} crashes")
+
+    def recover(self):
+        """Answers the crash box and waits for the new car, stopped and with the keyboard."""
+        self.let_go()
+        box = self.wait_box()
+        self.crashed(box)
+        self.answer(box, "Return")
+        self.wait_no_box()
+        self.until(lambda s: on_road(s.rook) and not s.places["HeadRook"],
+                   "the new car after the crash")
+        self.x.focus(self.main)
+        self.stop_steering()
+
+    def crashed(self, box):
+        """Called with the box of each crash that a step was cut short by; a test checks here
+        that it was a crash."""

@@ -13,7 +13,6 @@ import xharness as xh
 from xharness import Config
 
 NAME = "Mabel"
-ATTEMPTS = 5
 # Steering from where a new car stands to the right bound takes some 70 ticks, in which the
 # sheriff's car comes along about every other time: such a step gets more tries.
 STEERING_ATTEMPTS = 12
@@ -25,38 +24,12 @@ BOX_FACE = (212, 208, 200)
 RIGHT_BOUND = 400
 
 
-class DesktopPlayer(tg.Player):
-    """Answers a crash box that comes up in the way of a step, and waits for the new car."""
-
-    def __init__(self, game, main, test):
-        super().__init__(game, main)
-        self.test = test
-
-    def attempt(self, step, attempts=ATTEMPTS):
-        for _ in range(attempts):
-            try:
-                return step()
-            except tg.BoxUp:
-                self.recover()
-        self.test.fail(f"{step.__name__} was cut short by {attempts} crashes")
-
-    def recover(self):
-        self.let_go()
-        box = self.wait_box()
-        self.answer(box, "Return")
-        self.wait_no_box()
-        self.until(lambda s: tg.on_road(s.rook) and not s.places["HeadRook"],
-                   "the new car after the crash")
-        self.x.focus(self.main)
-        self.stop_steering()
-
-
 class DesktopTest(unittest.TestCase):
     def start(self, x):
         game = tg.Game(x, self)
         main = game.start_through_prompt(NAME)
         game.main_frame(main)
-        player = DesktopPlayer(game, main, self)
+        player = tg.Player(game, main)
         player.press("Escape")
         return game, main, player
 

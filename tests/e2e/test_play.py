@@ -6,13 +6,11 @@ import tarnvelgame as tg
 import xharness as xh
 
 NAME = "Mabel"
-# Each step is tried again after a head-on crash, which comes now and then: the sheriff's car
-# may turn up at any time once the game runs.
-ATTEMPTS = 5
 
 
 class CrashingPlayer(tg.Player):
-    """Answers the head-on crash box whenever it comes up, and waits for the new car."""
+    """Checks the panel in every frame, and that each box that cuts a step short is a crash's
+    (each step is tried again after one)."""
 
     def __init__(self, game, main, test):
         super().__init__(game, main)
@@ -23,28 +21,13 @@ class CrashingPlayer(tg.Player):
         line = scene.panel
         self.test.assertEqual(line.row(0), bytes(tg.GREEN) * line.width, "the panel's top row")
 
-    def attempt(self, step):
-        for _ in range(ATTEMPTS):
-            try:
-                return step()
-            except tg.BoxUp:
-                self.crashed()
-        self.test.fail(f"{step.__name__} was cut short by {ATTEMPTS} crashes")
-
-    def crashed(self):
-        self.let_go()
-        box = self.wait_box()
+    def crashed(self, box):
         scene = self.scene_under(box)
         # Only a head-on crash brings up a box within seconds of the start. One of its two
         # wrecks, at least, is wholly in the window, wherever the cars met.
         self.test.assertTrue(scene.places["HeadPurdy"] or scene.places["HeadRook"],
                              f"a box but no crash: {box}" + tg.keep(scene.frame, "play-box"))
         self.crashes += 1
-        self.answer(box, "Return")
-        self.wait_no_box()
-        self.until(lambda s: tg.on_road(s.rook) and not s.places["HeadRook"],
-                   "the new car after the crash")
-        self.stop_steering()
 
 
 class PlayTest(unittest.TestCase):

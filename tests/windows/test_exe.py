@@ -36,7 +36,6 @@ tg.WINDOW_CLASS = r"^tarnvel\.exe$"
 tg.BOX = r"^tarnvel\.exe$"
 NAME = "Mabel"
 VK_SHIFT = 16
-ATTEMPTS = 5
 
 
 class Options:
@@ -91,26 +90,6 @@ class WineGame(tg.Game):
         return shot.crop(*self.client_offset, *self.client[2:])
 
 
-class WinePlayer(tg.Player):
-    def __init__(self, game, main, test):
-        super().__init__(game, main)
-        self.test = test
-
-    def attempt(self, step):
-        for _ in range(ATTEMPTS):
-            try:
-                return step()
-            except tg.BoxUp:
-                self.let_go()
-                self.answer(self.wait_box(), "Return")
-                self.wait_no_box()
-                self.until(lambda s: tg.on_road(s.rook) and not s.places["HeadRook"],
-                           "the new car after the crash")
-                self.x.focus(self.main)
-                self.stop_steering()
-        self.test.fail(f"{step.__name__} was cut short by {ATTEMPTS} crashes")
-
-
 class ExeTest(unittest.TestCase):
     def start(self, x, dpi=96):
         game = WineGame(x, self, dpi)
@@ -128,7 +107,7 @@ class ExeTest(unittest.TestCase):
             game, main = self.start(x)
             self.assertEqual(game.client[2:], tg.CLIENT_SIZE)
             game.main_frame(main)
-            player = WinePlayer(game, main, self)
+            player = tg.Player(game, main)
             self.assertEqual(player.look().rook, (72, 224), "the car waits where it starts")
             player.press("Escape")
 
