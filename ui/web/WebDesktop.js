@@ -1,7 +1,7 @@
 // The page's side of the web back end (TWebDesktop): a canvas for each window in the page's
 // element #tarnvel-desktop, the program's waits and frame holds as promises, and the
 // clipboard. The page itself (focus, scale, the end of the game) listens to the events that
-// this object sends to the window: "tarnvel-layout" and "tarnvel-ended".
+// this object sends to the window: "tarnvel-layout", "tarnvel-ended" and "tarnvel-failed".
 //
 // A page may carry this script itself, ahead of the program, and show a picture of the
 // program's first frame at once (showPicture); the program's own first frame takes its place.
@@ -13,7 +13,7 @@ var TarnvelDesktop = {
   earlyKeys: [],
   listening: false,
   scale: 1,
-  // A box's border and caption bar, in the game's pixels: the back end sets them, so that it
+  // A box's border and caption bar, in the game's pixels: this script sizes them, so that it
   // knows where a box goes without asking the page to lay itself out first.
   boxBorder: 1,
   captionHeight: 20,
@@ -91,6 +91,13 @@ var TarnvelDesktop = {
     picture.context.putImageData(image, 0, 0);
     picture.frame.style.visibility = 'visible';
     this.firstFrameAt = performance.now();
+  },
+
+  dropPicture() {
+    if (this.picture) {
+      this.picture.frame.remove();
+      this.picture = null;
+    }
   },
 
   // The program listens to the keys now: those pressed before go to it in their order, each
@@ -239,10 +246,7 @@ var TarnvelDesktop = {
       if (this.firstFrameAt === undefined)
         this.firstFrameAt = this.programFrameAt;
     }
-    if (this.picture) {
-      this.picture.frame.remove();
-      this.picture = null;
-    }
+    this.dropPicture();
     const image = new ImageData(
         new Uint8ClampedArray(rgba.buffer, rgba.byteOffset, rgba.length), width, height);
     for (let i = 0; i < rects.length; i += 4)
@@ -321,10 +325,7 @@ var TarnvelDesktop = {
   programFailed() {
     if (this.ended)
       return;
-    if (this.picture) {
-      this.picture.frame.remove();
-      this.picture = null;
-    }
+    this.dropPicture();
     this.ended = true;
     this.wake();
     window.dispatchEvent(new CustomEvent('tarnvel-failed', {detail: {started: this.listening}}));
