@@ -93,9 +93,9 @@ std::string PictureCall(const TFirstFrame& first) {
                 std::to_string(length);
         i += length;
     }
-    std::string call = "TarnvelDesktop.showPicture(" +
-                       std::to_string(first.Role == TWindowRole::Main ? 0 : int(first.Role)) +
-                       ", " + Quoted(first.Caption) + ", " + std::to_string(pixels.Width()) + ", " +
+    // The role as the web back end hands it to the page: TWindowRole::Main is 0.
+    std::string call = "TarnvelDesktop.showPicture(" + std::to_string(int(first.Role)) + ", " +
+                       Quoted(first.Caption) + ", " + std::to_string(pixels.Width()) + ", " +
                        std::to_string(pixels.Height()) + ", [";
     for (std::size_t i = 0; i < palette.size(); ++i) {
         char colour[12];
