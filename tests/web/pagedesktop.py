@@ -10,6 +10,7 @@ import re
 import time
 
 import devtools as dt
+import tarnvelgame as tg
 import xharness as xh
 
 # xdotool's key names, as the desktop's tests use them: (key, code, virtual key, text).
@@ -187,10 +188,12 @@ class PageProgram:
         pass
 
 
-class PageGame:
-    """The game loaded in a fresh page: the desktop tests' Game, over the page."""
+class PageGame(tg.Game):
+    """The game loaded in a fresh page: the desktop tests' Game, over the page (its waits for
+    the prompt, the main window and its first frame are the desktop's)."""
 
     def __init__(self, browser, site_url):
+        # Not the desktop's: the page starts the program, there is no process to start.
         self.browser = browser
         self.x = PageDesktop(browser)
         self.program = PageProgram(browser)
@@ -204,36 +207,3 @@ class PageGame:
     def state(self):
         code = self.program.exit_code()
         return "the game is running" if code is None else f"the game ended with {code}"
-
-    def screenshot(self, window):
-        try:
-            return self.x.screenshot(window)
-        except xh.HarnessError as error:
-            raise xh.HarnessError(f"{error} ({self.state()})") from None
-
-    def wait_prompt(self):
-        return self.x.wait_window("^Tarnvel County Registrar$")
-
-    def wait_main(self):
-        return self.x.wait_window("^Vorns of Tarnvel$")
-
-    def main_frame(self, window):
-        """The main window's canvas once it has been presented and holds still."""
-        shots = []
-
-        def settled():
-            shot = self.screenshot(window)
-            shots.append(shot)
-            presented = all(shot.pixel(x, shot.height - 1) == (0x00, 0x80, 0x00)
-                            for x in (0, shot.width // 2, shot.width - 1))
-            return shot if presented and len(shots) > 1 and shots[-2] == shot else None
-
-        return dt.wait_for(settled, what="the main window's first frame")
-
-    def start_through_prompt(self, name):
-        prompt = self.wait_prompt()
-        self.x.type(name, window=prompt)
-        self.x.key("Return")
-        main = self.wait_main()
-        self.x.wait_gone(prompt)
-        return main
