@@ -1,0 +1,129 @@
+#include "SdlFixture.h"
+
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <sys/wait.h>
+#include <unistd.h>
+
+void PrintTo(const TBitmap& bitmap, std::ostream* out) {
+    *out << bitmap.Width() << "x" << bitmap.Height() << std::hex;
+    for (int y = 0; y < bitmap.Height(); ++y) {
+        *out << "\n";
+        for (int x = 0; x < bitmap.Width() && x < 16; ++x)
+            *out << " " << bitmap.Pixel(x, y);
+    }
+    *out << std::dec;
+}
+
+TBitmap Pattern(int width, int height, TColor seed) {
+    TBitmap bitmap(width, height);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+            bitmap.SetPixel(
+                x, y, (seed * 2654435761u + TColor(x) * 40503u + TColor(y) * 977u) & 0xFFFFFF);
+    return bitmap;
+}
+
+TBitmap ReadSurface(SDL_Surface* surface) {
+    if (!surface || SDL_LockSurface(surface) < 0)
+        return {};
+    TBitmap bitmap(surface->w, surface->h);
+    const int bytes = surface->format->BytesPerPixel;
+    for (int y = 0; y < surface->h; ++y) {
+        for (int x = 0; x < surface->w; ++x) {
+            const Uint8* p = static_cast<const Uint8*>(surface->pixels) +
+                             std::size_t(y) * surface->pitch + std::size_t(x) * bytes;
+            Uint32 pixel = 0;
+            if (bytes == 3)
+                pixel = SDL_BYTEORDER == SDL_LIL_ENDIAN ? p[0] | p[1] << 8 | p[2] << 16
+                                                        : p[2] | p[1] << 8 | p[0] << 16;
+            else if (bytes == 2)
+                pixel = *reinterpret_cast<const Uint16*>(p);
+            else if (bytes == 1)
+                pixel = *p;
+            else
+                std::memcpy(&pixel, p, sizeof pixel);
+            Uint8 r, g, b;
+            SDL_GetRGB(pixel, surface->format, &r, &g, &b);
+            bitmap.SetPixel(x, y, RGB(r, g, b));
+        }
+    }
+    SDL_UnlockSurface(surface);
+    return bitmap;
+}
+
+TBitmap WindowPixels(TWindowId window) {
+    return ReadSurface(SDL_GetWindowSurface(SDL_GetWindowFromID(window)));
+}
+
+std::vector<TRect> Whole(const TBitmap& bitmap) {
+    return {{0, 0, bitmap.Width(), bitmap.Height()}};
+}
+
+void ClearDisplayEnvironment() {
+    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "XDG_RUNTIME_DIR", "SDL_VIDEODRIVER"})
+        unsetenv(name);
+}
+
+SdlDummyDesktop::SdlDummyDesktop() {
+    setenv("SDL_VIDEODRIVER", "dummy", 1);
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    Desktop = std::make_unique<TSdlDesktop>("tarnvel-test");
+}
+
+TWindowId SdlDummyDesktop::NewWindow(TSize size) {
+    return Desktop->CreateWindow({"Test", size, TWindowRole::Main, "", 0});
+}
+
+void SdlDummyDesktop::Drain() {
+    SDL_PumpEvents();
+    SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
+}
+
+void SdlDummyDesktop::PushWindowEvent(TWindowId window, SDL_WindowEventID what) {
+    SDL_Event e{};
+    e.type = SDL_WINDOWEVENT;
+    e.window.windowID = window;
+    e.window.event = Uint8(what);
+    SDL_PushEvent(&e);
+}
+
+// Given no display number, Xvfb takes the first free one itself, so servers started side by
+// side by other tests never race for the same number; it writes the number to the pipe once it
+// takes connections.
+void TXvfb::Start(TReset reset) {
+    int fds[2];
+    if (pipe(fds) != 0)
+        return;
+    FPid = fork();
+    if (FPid == 0) {
+        close(fds[0]);
+        std::freopen("/dev/null", "w", stderr);
+        std::string fd = std::to_string(fds[1]);
+        execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "800x600x24", "-nolisten",
+               "tcp", reset == KeepsState ? "-noreset" : nullptr, static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    close(fds[1]);
+    // The server writes the number and the newline apart, and dies if it cannot write the
+    // newline: the pipe stays open until that has come.
+    std::string number;
+    char c = 0;
+    while (FPid > 0 && read(fds[0], &c, 1) == 1 && c != '\n')
+        number += c;
+    close(fds[0]);
+    if (c == '\n' && !number.empty())
+        FDisplay = ":" + number;
+    else
+        Stop();
+}
+
+void TXvfb::Stop() {
+    if (FPid > 0) {
+        kill(FPid, SIGTERM);
+        waitpid(FPid, nullptr, 0);
+    }
+    FPid = -1;
+}

@@ -1,0 +1,62 @@
+#pragma once
+
+#include "ui/graphics/Bitmap.h"
+#include "ui/sdl/SdlDesktop.h"
+
+#include <gtest/gtest.h>
+
+#include <SDL.h>
+
+#include <memory>
+#include <ostream>
+#include <string>
+#include <sys/types.h>
+#include <vector>
+
+// Lets a failed comparison of pictures show where they differ.
+void PrintTo(const TBitmap& bitmap, std::ostream* out);
+
+// A picture in which every pixel differs from its neighbours.
+TBitmap Pattern(int width, int height, TColor seed);
+// Reads every pixel with SDL_GetRGB, which widens narrow channels exactly (SDL's converting
+// blit does not quite: it turns 6-bit green 63 into 254).
+TBitmap ReadSurface(SDL_Surface* surface);
+TBitmap WindowPixels(TWindowId window);
+std::vector<TRect> Whole(const TBitmap& bitmap);
+
+// No display of any kind in the environment, so that a test says which one it wants.
+void ClearDisplayEnvironment();
+
+// SDL's dummy driver has windows, surfaces and an event queue, and no screen.
+class SdlDummyDesktop : public testing::Test {
+protected:
+    SdlDummyDesktop();
+
+    TWindowId NewWindow(TSize size = {40, 30});
+    // Drops what SDL queued about windows appearing, so a test reads only its own events.
+    void Drain();
+    void PushWindowEvent(TWindowId window, SDL_WindowEventID what);
+
+    std::unique_ptr<TSdlDesktop> Desktop;
+};
+
+// A private X server on a display number of its own choosing. By default it stays as it is
+// when its last client leaves, as the other tests' servers do; a server that resets then, as a
+// bare Xvfb or Xorg does, drops every connection that it has taken in but not yet answered.
+class TXvfb {
+public:
+    enum TReset { KeepsState, ResetsWhenLastClientLeaves };
+    explicit TXvfb(TReset reset = KeepsState) { Start(reset); }
+    ~TXvfb() { Stop(); }
+    TXvfb(const TXvfb&) = delete;
+    TXvfb& operator=(const TXvfb&) = delete;
+    // Empty when the server could not start.
+    const std::string& Display() const { return FDisplay; }
+
+private:
+    void Start(TReset reset);
+    void Stop();
+
+    pid_t FPid = -1;
+    std::string FDisplay;
+};
