@@ -1,10 +1,12 @@
 # The two commands of the README: `make run` and `make test`. Each installs the Debian packages
-# it lacks (with apt-get, as root or through sudo), configures and builds with CMake.
+# it lacks (with apt-get, as root or through sudo), configures and builds with CMake. The native
+# builds are configured through the presets of CMakePresets.json, into the folders named here;
+# CMAKE_FLAGS adds cache settings of one's own (-DCMAKE_BUILD_TYPE=Debug, say) on top.
 
 BUILD       ?= build
 ASAN_BUILD  ?= build-asan
 JOBS        ?= $(shell nproc)
-CMAKE_FLAGS ?= -DCMAKE_BUILD_TYPE=RelWithDebInfo
+CMAKE_FLAGS ?=
 
 BUILD_PACKAGES := cmake make g++ pkg-config libsdl2-dev libsdl2-ttf-dev fonts-liberation2 \
                   dpkg-dev file
@@ -41,20 +43,20 @@ deps-test:
 	$(call install_missing,$(BUILD_PACKAGES) $(TEST_PACKAGES))
 
 build: deps
-	cmake -S . -B $(BUILD) $(CMAKE_FLAGS) -DTARNVEL_TESTS=OFF
+	cmake --preset game -B $(BUILD) $(CMAKE_FLAGS)
 	cmake --build $(BUILD) -j$(JOBS) --target tarnvel
 
 run: build
 	./$(BUILD)/app/tarnvel
 
 build-tests: deps-test
-	cmake -S . -B $(BUILD) $(CMAKE_FLAGS) -DTARNVEL_TESTS=ON
+	cmake --preset tests -B $(BUILD) $(CMAKE_FLAGS)
 	cmake --build $(BUILD) -j$(JOBS)
 
 # The whole suite twice: as built, then under AddressSanitizer and UndefinedBehaviorSanitizer.
 test: build-tests
 	ctest --test-dir $(BUILD) --output-on-failure -j$(JOBS)
-	cmake -S . -B $(ASAN_BUILD) $(CMAKE_FLAGS) -DTARNVEL_TESTS=ON -DTARNVEL_SANITIZE=ON
+	cmake --preset sanitize -B $(ASAN_BUILD) $(CMAKE_FLAGS)
 	cmake --build $(ASAN_BUILD) -j$(JOBS)
 	ctest --test-dir $(ASAN_BUILD) --output-on-failure -j$(JOBS) -LE 'e2e|install'
 
@@ -66,7 +68,7 @@ check-format:
 # The Google Benchmarks, then the real program measured under Xvfb beside the bare SDL2 one.
 BENCH_BUILD ?= build-bench
 bench: deps-test
-	cmake -S . -B $(BENCH_BUILD) -DCMAKE_BUILD_TYPE=Release -DTARNVEL_TESTS=ON -DTARNVEL_BENCH=ON
+	cmake --preset bench -B $(BENCH_BUILD) $(CMAKE_FLAGS)
 	cmake --build $(BENCH_BUILD) -j$(JOBS)
 	@for b in $(BENCH_BUILD)/bench/*Bench; do echo "== $$b"; SDL_VIDEODRIVER=dummy $$b || exit 1; done
 	python3 bench/measure.py --build $(BENCH_BUILD)
@@ -78,8 +80,7 @@ FUZZ_BUILD   ?= build-fuzz
 FUZZ_SECONDS ?= 60
 fuzz:
 	$(call install_missing,$(BUILD_PACKAGES) $(TEST_PACKAGES) $(FUZZ_PACKAGES))
-	CC=clang CXX=clang++ cmake -S . -B $(FUZZ_BUILD) $(CMAKE_FLAGS) -DTARNVEL_TESTS=OFF \
-	    -DTARNVEL_FUZZ=ON -DTARNVEL_SANITIZE=ON
+	cmake --preset fuzz -B $(FUZZ_BUILD) $(CMAKE_FLAGS)
 	cmake --build $(FUZZ_BUILD) -j$(JOBS) --target tarnvel_fuzz
 	mkdir -p $(FUZZ_BUILD)/corpus
 	$(FUZZ_BUILD)/fuzz/tarnvel_fuzz -max_total_time=$(FUZZ_SECONDS) -max_len=4096 \
@@ -87,8 +88,15 @@ fuzz:
 
 # A Debian package in $(BUILD)/, with its dependencies worked out by dpkg-shlibdeps.
 package: deps
-	cmake -S . -B $(BUILD) $(CMAKE_FLAGS) -DTARNVEL_TESTS=OFF
+	cmake --preset game -B $(BUILD) $(CMAKE_FLAGS)
 	cmake --build $(BUILD) -j$(JOBS) --target package
+
+# The game, its menu entry, icons and manual page installed under PREFIX (CMake's default,
+# /usr/local, when none is given; DESTDIR is honoured), as the package installs them under /usr.
+install: deps
+	cmake --preset game -B $(BUILD) $(CMAKE_FLAGS)
+	cmake --build $(BUILD) -j$(JOBS)
+	cmake --install $(BUILD) $(if $(PREFIX),--prefix $(PREFIX))
 
 # tarnvel.exe and its zip in $(WINDOWS_BUILD)/, the glyph tables rendered by a host build first.
 windows:
@@ -149,5 +157,7 @@ test-web:
 	$(MAKE) web WEB_TESTS=1
 	$(WEB_ENV) ctest --test-dir $(WEB_BUILD) --output-on-failure -j$(JOBS)
 
+# Every build folder that the rules above make, the cross builds and their host builds too.
 clean:
-	rm -rf $(BUILD) $(ASAN_BUILD) $(BENCH_BUILD) $(FUZZ_BUILD)
+	rm -rf $(BUILD) $(ASAN_BUILD) $(BENCH_BUILD) $(FUZZ_BUILD) $(WINDOWS_BUILD) $(WEB_BUILD) \
+	    $(WINDOWS_HOST) $(WEB_HOST)
