@@ -1,4 +1,10 @@
+// Where keys go and which key repeats: typed input reaching a box that opens later, held
+// modifiers repeated by the class library at the desktop's rate, only the key pressed last
+// repeating, and the releases made up as the keyboard leaves reaching no handler.
+
+#include "ForwardingDesktop.h"
 #include "UiFixture.h"
+#include "ui/dialogs/InputBox.h"
 #include "ui/dialogs/MessageBox.h"
 #include "ui/forms/Timer.h"
 
@@ -71,6 +77,64 @@ TEST_F(Keyboard, AKeyTypedWhileAHandlerIsBusyReachesTheBoxItOpens) {
     EXPECT_THAT(keys, ElementsAre("up \r")); // the release came after the box had closed
 }
 
+TEST_F(Keyboard, TextTypedWhileAHandlerIsBusyReachesTheFieldOfTheBoxItOpens) {
+    MainForm();
+    TBoxAnswer waits;
+    waits.Role = TWindowRole::InputBox;
+    Desk.ExpectBox(waits);
+    TTimer* busy = FMain->MakeTimer();
+    busy->SetInterval(50);
+    std::string answer;
+    busy->OnTimer = [&](TObject*) {
+        busy->SetEnabled(false);
+        // Typed during an animation, before the box exists.
+        Desk.PostText("Rosco", Desk.NowMs() + 20);
+        Desk.PostKey(VK_RETURN, Desk.NowMs() + 30);
+        for (int step = 0; step < 10; ++step)
+            FMain->Repaint();
+        answer = TInputBox::Execute("Who", "Name?", "Jeb");
+    };
+    busy->SetEnabled(true);
+    RunUntilTime(1000);
+    EXPECT_EQ(answer, "Rosco");
+    EXPECT_THAT(Desk.Failures(), IsEmpty());
+}
+
+// A desktop that notes the key releases it hands over.
+class TReleasesSeen : public TForwardingDesktop {
+public:
+    using TForwardingDesktop::TForwardingDesktop;
+    bool WaitEvent(TEvent& event, int timeoutMs) override {
+        if (!TForwardingDesktop::WaitEvent(event, timeoutMs))
+            return false;
+        if (event.Kind == TEventKind::KeyUp)
+            Seen.push_back(std::string(event.MadeUp ? "made-up " : "") + char(event.Key));
+        if (event.Kind == TEventKind::FocusLost)
+            Seen.push_back("focus lost");
+        return true;
+    }
+    std::vector<std::string> Seen;
+};
+
+TEST_F(Keyboard, AsTheKeyboardLeavesEveryHeldKeyIsReleasedForTheWindowAndNoHandlerSeesIt) {
+    // As X11 does, and the browser as the page loses the focus: the headless desktop stands
+    // for both.
+    TReleasesSeen desktop(Desk);
+    App.reset();
+    App = std::make_unique<TApplication>(desktop, Fonts);
+    std::vector<std::string>& keys = WatchMainKeys();
+    Desk.PostKeyDown(VK_K, 0);
+    Desk.PostKeyDown(VK_L, 10);
+    Desk.PostKeyUp(VK_L, 20);
+    Desk.PostFocusAway(100);
+    Desk.PostKeyUp(VK_K, 150); // in the other program
+    Desk.PostFocusBack(200);
+    RunUntilTime(1000);
+    EXPECT_THAT(desktop.Seen, ElementsAre("L", "made-up K", "focus lost"));
+    EXPECT_THAT(keys, ElementsAre("down K", "down L", "up L"));
+    App.reset();
+}
+
 TEST_F(Keyboard, AHeldModifierRepeatsAtTheDesktopsRateUntilReleasedOrAnotherKeyIsPressed) {
     struct TCase {
         const char* Label;
@@ -132,4 +196,155 @@ TEST_F(Keyboard, ARepeatDueWhileAHandlerIsBusyComesOnceAndTheKeyboardLeavingEnds
     EXPECT_EQ(int(keys.size()) - 1, expectedRepeats);
     for (const std::string& key : keys)
         EXPECT_EQ(key, "down \x10");
+}
+
+namespace {
+
+struct TKeyStroke {
+    int At;
+    TKey Key;
+    bool Down;
+    bool Repeat = false; // a repeat that the window system makes
+};
+
+std::string KeyName(TKey key) {
+    switch (key) {
+    case VK_SHIFT:
+        return "Shift";
+    case VK_CONTROL:
+        return "Ctrl";
+    case VK_RETURN:
+        return "Return";
+    default:
+        return std::string(1, char(key));
+    }
+}
+
+} // namespace
+
+// Every key event that reaches a form's handlers, with the virtual time it came at.
+class KeyRepeats : public TUiFixture {
+protected:
+    void Watch(TForm& form) {
+        form.OnKeyDown = [this](TObject*, TKey& key, TShiftState) {
+            Seen.push_back(KeyName(key) + "@" + std::to_string(Desk.NowMs()));
+        };
+        form.OnKeyUp = [this](TObject*, TKey& key, TShiftState) {
+            Seen.push_back("up " + KeyName(key) + "@" + std::to_string(Desk.NowMs()));
+        };
+    }
+    void Type(const std::vector<TKeyStroke>& strokes) {
+        for (const TKeyStroke& s : strokes)
+            if (s.Down)
+                Desk.PostKeyDown(s.Key, s.At, 0, s.Repeat);
+            else
+                Desk.PostKeyUp(s.Key, s.At);
+    }
+    std::vector<std::string> Seen;
+};
+
+TEST_F(KeyRepeats, OnlyTheKeyPressedLastRepeatsWhateverElseIsHeldOrLetGo) {
+    // The headless desktop repeats no modifier (the class library does, every 33 ms after
+    // 500 ms); the repeats of K are posted as the window system would make them.
+    struct TCase {
+        const char* Label;
+        std::vector<TKeyStroke> Strokes;
+        std::vector<std::string> Expected;
+    };
+    std::vector<TKeyStroke> kThenShift = {{0, VK_K, true}, {550, VK_SHIFT, true}};
+    for (int at = 500; at <= 1100; at += 100)
+        kThenShift.push_back({at, VK_K, true, true});
+    kThenShift.push_back({1120, VK_SHIFT, false});
+    kThenShift.push_back({1130, VK_K, false});
+    const TCase cases[] = {
+        {"two modifiers pressed in turn: the second one's",
+         {{0, VK_SHIFT, true},
+          {100, VK_CONTROL, true},
+          {700, VK_CONTROL, false},
+          {720, VK_SHIFT, false}},
+         {"Shift@0", "Ctrl@100", "Ctrl@600", "Ctrl@633", "Ctrl@666", "Ctrl@699", "up Ctrl@700",
+          "up Shift@720"}},
+        {"K and Shift held, K let go: Shift goes on",
+         {{0, VK_K, true}, {100, VK_SHIFT, true}, {300, VK_K, false}, {700, VK_SHIFT, false}},
+         {"K@0", "Shift@100", "up K@300", "Shift@600", "Shift@633", "Shift@666", "Shift@699",
+          "up Shift@700"}},
+        {"K held, then Shift: the window system's repeats of K do not stop Shift's",
+         kThenShift,
+         {"K@0", "K@500", "Shift@550", "K@600", "K@700", "K@800", "K@900", "K@1000", "Shift@1050",
+          "Shift@1083", "K@1100", "Shift@1116", "up Shift@1120", "up K@1130"}},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Label);
+        Seen.clear();
+        App.reset();
+        FMain = nullptr;
+        Desk = THeadlessDesktop();
+        App = std::make_unique<TApplication>(Desk, Fonts);
+        Watch(MainForm());
+        Type(c.Strokes);
+        RunUntilTime(3000);
+        EXPECT_EQ(Seen, c.Expected);
+    }
+}
+
+TEST_F(KeyRepeats, AKeyWhoseHandlerOpensABoxAndIsLetGoInsideItDoesNotGoOnRepeating) {
+    TForm& main = MainForm();
+    Watch(main);
+    TKeyEvent watched = main.OnKeyDown;
+    main.OnKeyDown = [&](TObject* sender, TKey& key, TShiftState shift) {
+        watched(sender, key, shift);
+        if (key == VK_SHIFT)
+            TMessageBox::Execute("Jumped");
+    };
+    TBoxAnswer waits;
+    waits.Text = "Jumped";
+    Desk.ExpectBox(waits);
+    Type({{0, VK_SHIFT, true},
+          {200, VK_SHIFT, false},
+          {300, VK_RETURN, true},
+          {310, VK_RETURN, false}});
+    RunUntilTime(3000);
+    // The release and the Return went to the box; Return's release came after it had closed.
+    EXPECT_THAT(Seen, ElementsAre("Shift@0", "up Return@310"));
+    EXPECT_THAT(Desk.Failures(), IsEmpty());
+}
+
+// A window system that tells a window nothing of the keys held as the keyboard leaves it, as
+// Windows does; it says so by FocusLost alone.
+class TNoReleasesAsTheKeyboardLeaves : public TForwardingDesktop {
+public:
+    using TForwardingDesktop::TForwardingDesktop;
+    bool WaitEvent(TEvent& event, int timeoutMs) override {
+        return TForwardingDesktop::WaitEvent(event, timeoutMs) && !event.MadeUp;
+    }
+};
+
+TEST_F(KeyRepeats, AKeyPressedAgainInTheWindowThatGetsTheKeyboardStopsAsThatOneLosesIt) {
+    TNoReleasesAsTheKeyboardLeaves desktop(Desk);
+    App.reset();
+    App = std::make_unique<TApplication>(desktop, Fonts);
+    TForm& main = MainForm();
+    Watch(main);
+    TTimer* opener = main.MakeTimer();
+    opener->SetInterval(100);
+    opener->OnTimer = [&](TObject*) {
+        opener->SetEnabled(false);
+        TMessageBox::Execute("Held", "tarnvel");
+    };
+    opener->SetEnabled(true);
+    TBoxAnswer closed = THeadlessDesktop::CloseBox(TWindowRole::MessageBox);
+    closed.DelayMs = 1000;
+    Desk.ExpectBox(closed);
+    // Shift goes down in the box, which closes at 1100 with Shift still held; the main window
+    // gets the keyboard and, as X11 does for the keys held then, Shift again; at 1300 the
+    // keyboard goes to another program.
+    Type({{150, VK_SHIFT, true}, {1105, VK_SHIFT, true}});
+    Desk.PostFocusAway(1300);
+    RunUntilTime(3000);
+    ASSERT_FALSE(Seen.empty());
+    EXPECT_EQ(Seen.front(), "Shift@1105");
+    EXPECT_GT(Seen.size(), 1u) << "Shift did not repeat in the main window";
+    EXPECT_LT(std::stoi(Seen.back().substr(Seen.back().find('@') + 1)), 1300)
+        << "the repeats went on after the keyboard left: " << Seen.back();
+    App.reset();
 }
