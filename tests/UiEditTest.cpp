@@ -1,3 +1,7 @@
+// The name field: typing, editing and moving keys, the selection and the clipboard, the mouse,
+// the 255 characters it holds whatever the way the text comes, its painting, and the input
+// box built around it.
+
 #include "UiFixture.h"
 #include "ui/dialogs/InputBox.h"
 #include "ui/forms/Edit.h"
@@ -62,6 +66,106 @@ TEST_F(EditField, TypingReplacesTheSelectionAndKeysEditAndMove) {
     Key(VK_RIGHT);
     EXPECT_EQ(Field->SelLength(), 0u);
     EXPECT_EQ(Field->CaretPos(), 3u);
+}
+
+TEST_F(EditField, KeysOnTheSelectionAndAtTheEndsAndWhatTheyDoToTheClipboard) {
+    struct TStroke {
+        TKey Key;
+        TShiftState Shift = 0;
+    };
+    struct TCase {
+        const char* Label;
+        std::vector<TStroke> Strokes; // from "Jeb Duke" with the caret at the end
+        std::string Text;
+        std::string Selected;
+        std::string Clipboard;
+    };
+    const TStroke selectDuke[] = {
+        {VK_LEFT, ssShift}, {VK_LEFT, ssShift}, {VK_LEFT, ssShift}, {VK_LEFT, ssShift}};
+    auto afterDuke = [&](std::vector<TStroke> more) {
+        std::vector<TStroke> strokes(std::begin(selectDuke), std::end(selectDuke));
+        strokes.insert(strokes.end(), more.begin(), more.end());
+        return strokes;
+    };
+    const TCase cases[] = {
+        {"Backspace deletes the selection alone", afterDuke({{VK_BACK}}), "Jeb ", "", "Bo"},
+        {"Delete deletes the selection alone and copies nothing", afterDuke({{VK_DELETE}}), "Jeb ",
+         "", "Bo"},
+        {"Shift+Delete cuts the selection", afterDuke({{VK_DELETE, ssShift}}), "Jeb ", "", "Duke"},
+        {"Ctrl+Insert copies the selection", afterDuke({{VK_INSERT, ssCtrl}}), "Jeb Duke", "Duke",
+         "Duke"},
+        {"Insert alone does nothing", afterDuke({{VK_INSERT}}), "Jeb Duke", "Duke", "Bo"},
+        {"Ctrl+C with nothing selected keeps the clipboard",
+         {{VK_C, ssCtrl}},
+         "Jeb Duke",
+         "",
+         "Bo"},
+        {"Ctrl+X with nothing selected keeps both", {{VK_X, ssCtrl}}, "Jeb Duke", "", "Bo"},
+        {"Shift+Home selects to the start", {{VK_HOME, ssShift}}, "Jeb Duke", "Jeb Duke", "Bo"},
+        {"Shift+End from the start selects all",
+         {{VK_HOME}, {VK_END, ssShift}},
+         "Jeb Duke",
+         "Jeb Duke",
+         "Bo"},
+        {"Right at the end stays there, and Backspace deletes the last character",
+         {{VK_RIGHT}, {VK_BACK}},
+         "Jeb Duk",
+         "",
+         "Bo"},
+        {"Left on a selection goes to its start without deleting",
+         afterDuke({{VK_LEFT}, {VK_BACK}}), "JebDuke", "", "Bo"},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Label);
+        Desk.SetClipboardText("Bo");
+        Field->SetText("Jeb Duke");
+        for (const TStroke& s : c.Strokes)
+            Key(s.Key, s.Shift);
+        EXPECT_EQ(Field->Text(), c.Text);
+        EXPECT_EQ(Field->SelText(), c.Selected);
+        EXPECT_EQ(Desk.ClipboardText(), c.Clipboard);
+    }
+}
+
+TEST_F(EditField, AClickPutsTheCaretAtTheNearestCharacterBoundaryAndBeyondTheTextAtTheEnd) {
+    // The block font's cells are 7 pixels wide; the text starts 3 pixels into the field.
+    const int cell = TBlockFontEngine::CellWidth;
+    const std::pair<int, std::size_t> clicks[] = {
+        {1, 0}, {3 + cell - 3, 1}, {3 + 2 * cell + 2, 2}, {3 + 3 * cell - 1, 3}, {140, 3}};
+    for (const auto& [x, caret] : clicks) {
+        SCOPED_TRACE("x = " + std::to_string(x));
+        Field->SetText("Jeb");
+        Key(VK_HOME);
+        TEvent click;
+        click.Kind = TEventKind::MouseDown;
+        click.X = x;
+        click.Y = 12;
+        Field->HandleMouse(click);
+        EXPECT_EQ(Field->CaretPos(), caret);
+        EXPECT_EQ(Field->SelLength(), 0u);
+    }
+}
+
+TEST_F(EditField, TheSelectionIsPaintedOnlyWhileTheFieldHasTheFocus) {
+    TEdit* other = FMain->Make<TEdit>();
+    other->SetBounds(0, 40, 150, 24);
+    Field->SetText("Jeb");
+    Field->SelectAll();
+    auto highlighted = [&] {
+        App->PaintPending();
+        const TBitmap& frame = Desk.Frame(Desk.MainWindow());
+        int count = 0;
+        for (int y = 0; y < 24; ++y)
+            for (int x = 0; x < 150; ++x)
+                count += frame.Pixel(x, y) == clHighlight;
+        return count;
+    };
+    EXPECT_GT(highlighted(), 0);
+    FMain->SetFocusedControl(other);
+    EXPECT_EQ(highlighted(), 0);
+    EXPECT_EQ(Field->SelText(), "Jeb") << "the selection itself stays";
+    FMain->SetFocusedControl(Field);
+    EXPECT_GT(highlighted(), 0);
 }
 
 TEST_F(EditField, ClipboardCopyCutAndPaste) {
@@ -175,6 +279,8 @@ TEST_F(EditField, AtMost255CharactersWhateverTheWayAndNeverASplitSequence) {
         Field->SetText("");
         Type(c.Input);
         EXPECT_EQ(Field->Text(), pasted);
+        Field->SetText(c.Input);
+        EXPECT_EQ(Field->Text(), pasted) << "set";
         // A full field takes nothing more.
         if (c.Length == 255) {
             Type("z");
