@@ -1,3 +1,7 @@
+// The modal boxes: their nested loops (timers ticking, other windows blocked, nesting, the quit
+// request), their answers by key and by mouse, their layout, wrapping and titles, and the
+// repaint at once that lets no event through.
+
 #include "UiFixture.h"
 #include "ui/dialogs/InputBox.h"
 #include "ui/dialogs/MessageBox.h"
@@ -7,11 +11,32 @@
 
 #include <gmock/gmock.h>
 
+#include <cstdlib>
+#include <string>
 #include <utility>
+#include <vector>
 
 using ::testing::IsEmpty;
 
 class ModalBoxes : public TUiFixture {};
+
+namespace {
+
+// A box with its buttons in view.
+template <class TBox> class TOpenBox : public TBox {
+public:
+    using TBox::TBox;
+    using TDialog::FButtons;
+};
+
+TEvent KeyDown(TKey key) {
+    TEvent event;
+    event.Kind = TEventKind::KeyDown;
+    event.Key = key;
+    return event;
+}
+
+} // namespace
 
 TEST_F(ModalBoxes, TimersTickAndOtherWindowsAreRepaintedButGetNoInput) {
     TForm& main = MainForm();
@@ -231,4 +256,130 @@ TEST_F(ModalBoxes, TheSystemsQuitRequestEndsTheProgramFromABoxToo) {
     EXPECT_EQ(Desk.NowMs(), 200);
     EXPECT_EQ(App->Run(), 0);
     EXPECT_FALSE(FMain->Visible()) << "the main window was shown after the quit request";
+}
+
+TEST_F(ModalBoxes, ButtonsSitInARowAMarginBelowTheTextCentredOrAtTheRightOfTheInputBox) {
+    MainForm();
+    constexpr int margin = 12, gap = 8;
+    const int lineHeight = Fonts.LineHeight(TFontFace::System);
+    auto checkRow = [&](const TForm& box, const std::vector<TButton*>& buttons, int above) {
+        ASSERT_FALSE(buttons.empty());
+        for (std::size_t i = 0; i < buttons.size(); ++i) {
+            SCOPED_TRACE("button " + buttons[i]->Caption());
+            EXPECT_EQ(buttons[i]->Width(), 75);
+            EXPECT_EQ(buttons[i]->Height(), 25);
+            EXPECT_EQ(buttons[i]->Top(), buttons.front()->Top());
+            if (i > 0)
+                EXPECT_EQ(buttons[i]->Left(), buttons[i - 1]->Left() + 75 + gap);
+        }
+        const int top = buttons.front()->Top();
+        EXPECT_GE(top - above, margin) << "the row is too close to what is above it";
+        EXPECT_LE(top - above, margin + 4);
+        EXPECT_EQ(box.ClientSize().Height, top + 25 + margin);
+    };
+    for (int lines : {1, 3}) {
+        SCOPED_TRACE(std::to_string(lines) + " lines");
+        // Words of 40 characters: one to a line at half the screen's 512 pixels.
+        std::string text;
+        for (int i = 0; i < lines; ++i)
+            text += (i ? " " : "") + std::string(40, char('a' + i));
+        const int textBottom = margin + lines * lineHeight;
+        {
+            TOpenBox<TMessageBox> box(text, "tarnvel");
+            checkRow(box, box.FButtons, textBottom);
+            const TButton* ok = box.FButtons.front();
+            EXPECT_LE(std::abs(ok->Left() - (box.ClientSize().Width - ok->Left() - 75)), 1)
+                << "not centred";
+            EXPECT_EQ(box.ClientSize().Width, 40 * TBlockFontEngine::CellWidth + 2 * margin);
+        }
+        {
+            TOpenBox<TQuestionBox> box(text);
+            checkRow(box, box.FButtons, textBottom);
+            const int left = box.FButtons.front()->Left();
+            const int right = box.ClientSize().Width - box.FButtons.back()->Left() - 75;
+            EXPECT_LE(std::abs(left - right), 1) << "not centred: " << left << " and " << right;
+            EXPECT_EQ(box.FButtons.front()->Caption(), "Yes");
+        }
+        {
+            TOpenBox<TInputBox> box("Who", text, "Jeb");
+            const TEdit* field = box.Field();
+            EXPECT_EQ(field->Left(), margin);
+            EXPECT_GE(field->Top(), textBottom);
+            checkRow(box, box.FButtons, field->Top() + field->Height());
+            EXPECT_EQ(box.ClientSize().Width - box.FButtons.back()->Left() - 75, margin)
+                << "not at the right";
+            EXPECT_EQ(box.FButtons.front()->Caption(), "OK");
+        }
+    }
+    // A box is as wide as its row of buttons at least.
+    TOpenBox<TQuestionBox> narrow("?");
+    EXPECT_EQ(narrow.ClientSize().Width, 2 * 75 + gap + 2 * margin);
+}
+
+TEST_F(ModalBoxes, OnANarrowScreenOrOneOfNoKnownSizeTextIsStillWrappedAt100Pixels) {
+    const std::string word(40, 'W');
+    for (int screenWidth : {120, 0}) {
+        SCOPED_TRACE("a screen " + std::to_string(screenWidth) + " pixels wide");
+        App.reset();
+        FMain = nullptr;
+        Desk = THeadlessDesktop({screenWidth, 200});
+        App = std::make_unique<TApplication>(Desk, Fonts);
+        MainForm();
+        TMessageBox box(word, "tarnvel");
+        // The long word is broken into lines of 14 cells of 7 pixels: 98 of the 100.
+        EXPECT_EQ(box.ClientSize().Width, 14 * TBlockFontEngine::CellWidth + 2 * 12);
+    }
+}
+
+TEST_F(ModalBoxes, EnterEscSpaceAndClosingEachAnswerAMessageBoxAtOnce) {
+    MainForm();
+    const std::pair<const char*, TEvent> answers[] = {
+        {"Enter", KeyDown(VK_RETURN)},
+        {"Esc", KeyDown(VK_ESCAPE)},
+        {"Space", KeyDown(VK_SPACE)},
+        {"closed",
+         [] {
+             TEvent close;
+             close.Kind = TEventKind::Close;
+             return close;
+         }()},
+    };
+    for (const auto& [label, input] : answers) {
+        SCOPED_TRACE(label);
+        Desk.ExpectBox(TBoxAnswer{TWindowRole::MessageBox, std::nullopt, "Crash!", {input}, 100});
+        TMessageBox box("Crash!", "tarnvel");
+        // Closes a box that the answer left open.
+        TTimer* guard = FMain->MakeTimer();
+        guard->SetInterval(1000);
+        guard->OnTimer = [&](TObject*) { box.SetModalResult(TModalResult::mrCancel); };
+        guard->SetEnabled(true);
+        std::int64_t shown = Desk.NowMs();
+        box.ShowModal();
+        guard->SetEnabled(false);
+        EXPECT_EQ(Desk.NowMs(), shown + 100) << "the box was not answered";
+    }
+    EXPECT_THAT(Desk.Failures(), IsEmpty());
+}
+
+TEST_F(ModalBoxes, AfterTabTheFocusedButtonIsFramedWithItsFocusRectangle) {
+    MainForm();
+    TOpenBox<TQuestionBox> box("Play again?");
+    box.Show();
+    App->PaintPending();
+    const TButton* yes = box.FButtons[0];
+    const TButton* no = box.FButtons[1];
+    const TBitmap& frame = Desk.Frame(box.Handle());
+    auto framed = [&](const TButton* b) { return frame.Pixel(b->Left() + 10, b->Top()); };
+    auto focusDot = [&](const TButton* b) { return frame.Pixel(b->Left() + 4, b->Top() + 4); };
+    EXPECT_EQ(framed(yes), clBlack);
+    EXPECT_EQ(focusDot(yes), clBlack);
+    EXPECT_EQ(framed(no), clBtnShadow);
+    EXPECT_NE(focusDot(no), clBlack);
+    box.HandleEvent(KeyDown(VK_TAB));
+    App->PaintPending();
+    EXPECT_EQ(framed(no), clBlack);
+    EXPECT_EQ(focusDot(no), clBlack);
+    EXPECT_NE(focusDot(yes), clBlack);
+    // The default keeps the frame that marks it.
+    EXPECT_EQ(framed(yes), clBlack);
 }
