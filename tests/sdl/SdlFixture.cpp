@@ -1,5 +1,7 @@
 #include "SdlFixture.h"
 
+#include <X11/Xlib.h>
+
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -126,4 +128,15 @@ void TXvfb::Stop() {
         waitpid(FPid, nullptr, 0);
     }
     FPid = -1;
+}
+
+bool DestroyAsAnotherClient(const std::string& display, unsigned long window) {
+    ::Display* other = XOpenDisplay(display.c_str());
+    if (!other)
+        return false;
+    XDestroyWindow(other, window);
+    // A request sent without a round trip may be dropped as the client hangs up.
+    XSync(other, False);
+    XCloseDisplay(other);
+    return true;
 }

@@ -27,6 +27,10 @@ std::vector<TRect> Whole(const TBitmap& bitmap);
 // No display of any kind in the environment, so that a test says which one it wants.
 void ClearDisplayEnvironment();
 
+// Destroys an X window over a connection of its own, as another program may; false when the
+// display cannot be opened.
+bool DestroyAsAnotherClient(const std::string& display, unsigned long window);
+
 // SDL's dummy driver has windows, surfaces and an event queue, and no screen.
 class SdlDummyDesktop : public testing::Test {
 protected:

@@ -1,12 +1,17 @@
 // SDL windows on the dummy driver: made hidden at a fixed size, a box's window kept for the
 // next box, shown with the outer frame where asked, frames presented by changed rectangles and
-// only while shown, exposes asking for the frame again; the clock and the frame hold.
+// only while shown, exposes asking for the frame again; the clock and the frame hold; on an X
+// server, windows destroyed by another client closed, and none of an earlier desktop's.
 
 #include "SdlFixture.h"
+#include "ui/sdl/X11EventWait.h"
 
 #include <gtest/gtest.h>
 
 #include <SDL.h>
+
+#include <cstdlib>
+#include <vector>
 
 namespace {
 
@@ -179,6 +184,74 @@ TEST_F(SdlWindows, TellsTheTimeOfDayAndAMonotonicClock) {
     std::int64_t timeOfDay = Desktop->TimeOfDayMs();
     EXPECT_GE(timeOfDay, 0);
     EXPECT_LT(timeOfDay, 24 * 3600 * 1000);
+}
+
+TEST(SdlWindowsOnX11, AWindowThatAnotherClientDestroysIsClosed) {
+    ClearDisplayEnvironment();
+    TXvfb xvfb;
+    if (xvfb.Display().empty())
+        GTEST_SKIP() << "Xvfb is not installed";
+    setenv("DISPLAY", xvfb.Display().c_str(), 1);
+    TSdlDesktop desktop("tarnvel-test");
+    TWindowId kept = desktop.CreateWindow({"Kept", {64, 48}, TWindowRole::Main, "", 0});
+    TWindowId window = desktop.CreateWindow({"Gone", {64, 48}, TWindowRole::Main, "", 0});
+    desktop.ShowWindow(kept, 0, 0);
+    desktop.ShowWindow(window, 100, 0);
+    ASSERT_TRUE(DestroyAsAnotherClient(xvfb.Display(), X11WindowOf(SDL_GetWindowFromID(window))));
+    TEvent event;
+    bool closed = false;
+    const std::int64_t until = desktop.NowMs() + 15000;
+    while (!closed && desktop.NowMs() < until)
+        if (desktop.WaitEvent(event, 100) && event.Kind == TEventKind::Close) {
+            EXPECT_EQ(event.Window, window) << "the other window closed";
+            closed = true;
+        }
+    EXPECT_TRUE(closed);
+    unsetenv("DISPLAY");
+}
+
+TEST(SdlWindowsOnX11, TheWindowsThatAnEarlierDesktopDestroyedAreNoneOfTheNextOnes) {
+    ClearDisplayEnvironment();
+    TXvfb xvfb;
+    if (xvfb.Display().empty())
+        GTEST_SKIP() << "Xvfb is not installed";
+    setenv("DISPLAY", xvfb.Display().c_str(), 1);
+    auto makeWindows = [](TSdlDesktop& desktop) {
+        std::vector<TWindowId> windows;
+        for (int i = 0; i < 3; ++i)
+            windows.push_back(desktop.CreateWindow({"X11", {64, 48}, TWindowRole::Main, "", 0}));
+        return windows;
+    };
+    std::vector<unsigned long> destroyed;
+    {
+        // One window destroyed while it runs, the others as it ends: the server tells of each.
+        TSdlDesktop first("tarnvel-test");
+        std::vector<TWindowId> windows = makeWindows(first);
+        for (TWindowId window : windows)
+            destroyed.push_back(X11WindowOf(SDL_GetWindowFromID(window)));
+        first.DestroyWindow(windows.back());
+        first.ScreenSize();
+    }
+    TSdlDesktop second("tarnvel-test");
+    std::vector<TWindowId> windows = makeWindows(second);
+    std::vector<unsigned long> reused;
+    for (TWindowId window : windows) {
+        second.ShowWindow(window, 10, 10);
+        unsigned long x = X11WindowOf(SDL_GetWindowFromID(window));
+        for (unsigned long gone : destroyed)
+            if (gone == x)
+                reused.push_back(x);
+    }
+    // A new connection takes the ids that the server freed with the old one.
+    ASSERT_FALSE(reused.empty()) << "the server gave the second desktop other window ids";
+    TEvent event;
+    const std::int64_t until = second.NowMs() + 500;
+    while (second.NowMs() < until) {
+        if (second.WaitEvent(event, 50)) {
+            EXPECT_NE(event.Kind, TEventKind::Close) << "window " << event.Window << " closed";
+        }
+    }
+    unsetenv("DISPLAY");
 }
 
 } // namespace
