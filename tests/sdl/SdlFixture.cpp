@@ -140,3 +140,17 @@ bool DestroyAsAnotherClient(const std::string& display, unsigned long window) {
     XCloseDisplay(other);
     return true;
 }
+
+int X11KeyCode(const std::string& display, const char* keysym) {
+    ::Display* connection = XOpenDisplay(display.c_str());
+    if (!connection)
+        return 0;
+    int code = XKeysymToKeycode(connection, XStringToKeysym(keysym));
+    XCloseDisplay(connection);
+    return code;
+}
+
+bool RunOnDisplay(const std::string& display, const std::string& command) {
+    std::string line = "DISPLAY=" + display + " " + command + " >/dev/null 2>&1";
+    return std::system(line.c_str()) == 0;
+}

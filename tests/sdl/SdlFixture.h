@@ -31,6 +31,12 @@ void ClearDisplayEnvironment();
 // display cannot be opened.
 bool DestroyAsAnotherClient(const std::string& display, unsigned long window);
 
+// The key code that the X server gives a key sym ("k", "Shift_L"), or 0.
+int X11KeyCode(const std::string& display, const char* keysym);
+
+// Runs a command of the X utilities (xset, say) on the display; false when it failed.
+bool RunOnDisplay(const std::string& display, const std::string& command);
+
 // SDL's dummy driver has windows, surfaces and an event queue, and no screen.
 class SdlDummyDesktop : public testing::Test {
 protected:
