@@ -1,4 +1,5 @@
 #include "SdlFixture.h"
+#include "ui/sdl/X11Clipboard.h"
 
 #include <X11/Xlib.h>
 
@@ -153,4 +154,17 @@ int X11KeyCode(const std::string& display, const char* keysym) {
 bool RunOnDisplay(const std::string& display, const std::string& command) {
     std::string line = "DISPLAY=" + display + " " + command + " >/dev/null 2>&1";
     return std::system(line.c_str()) == 0;
+}
+
+std::optional<std::string> ReadClipboardElsewhere(const std::string& display, int timeoutMs) {
+    ::Display* connection = XOpenDisplay(display.c_str());
+    if (!connection)
+        return std::nullopt;
+    ::Window requestor =
+        XCreateSimpleWindow(connection, DefaultRootWindow(connection), 0, 0, 1, 1, 0, 0, 0);
+    // The pieces of a long text come as changes of the requestor's property.
+    XSelectInput(connection, requestor, PropertyChangeMask);
+    std::optional<std::string> text = ReadX11Clipboard(connection, requestor, 0, timeoutMs);
+    XCloseDisplay(connection);
+    return text;
 }

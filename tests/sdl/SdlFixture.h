@@ -8,6 +8,7 @@
 #include <SDL.h>
 
 #include <memory>
+#include <optional>
 #include <ostream>
 #include <string>
 #include <sys/types.h>
@@ -36,6 +37,10 @@ int X11KeyCode(const std::string& display, const char* keysym);
 
 // Runs a command of the X utilities (xset, say) on the display; false when it failed.
 bool RunOnDisplay(const std::string& display, const std::string& command);
+
+// Reads the clipboard as the back end does, for a window of a connection of its own, waiting
+// for the owner at most timeoutMs at each step.
+std::optional<std::string> ReadClipboardElsewhere(const std::string& display, int timeoutMs);
 
 // SDL's dummy driver has windows, surfaces and an event queue, and no screen.
 class SdlDummyDesktop : public testing::Test {
