@@ -1,15 +1,22 @@
 // What the class library and the game rely on from a desktop, stated once and checked on every
-// back end with that platform's own input: held keys repeat, modifiers too; keys typed ahead
-// reach a box that opens later; blocked windows get no input; what a hidden window covered is
-// repainted, also by a repaint at once; releases made up as the keyboard leaves reach no
+// back end with that platform's own input: windows shown where the library puts them; held keys
+// repeat at the desktop's rate, modifiers too; keys go to the window that had the keyboard as
+// they were typed and clicks to the window under the pointer; keys typed ahead reach a box that
+// opens later; blocked windows get no input; text typed into a field arrives while text input
+// is on and not after; the clipboard keeps what is copied; what a hidden or destroyed window
+// covered is repainted, also by a repaint at once, and what another program's window covered
+// when the window system says it is lost; releases made up as the keyboard leaves reach no
 // handler; timers tick inside boxes; the quit request closes boxes; a repaint at once lets no
-// event through. Waits are for conditions, with generous limits on the desktop's own clock.
+// event through and holds a display frame. Waits are for conditions, with generous limits on
+// the desktop's own clock.
 
 #include "DesktopDriver.h"
 
+#include "ui/dialogs/InputBox.h"
 #include "ui/dialogs/MessageBox.h"
 #include "ui/forms/Application.h"
 #include "ui/forms/Control.h"
+#include "ui/forms/Edit.h"
 #include "ui/forms/Form.h"
 #include "ui/forms/Timer.h"
 
@@ -94,7 +101,23 @@ protected:
             return Main->Count(TEventKind::FocusGained) >= 1 &&
                    Driver->ShownPixel(*Main, 200, 150) == MainColour;
         })) << "the main window never showed with the keyboard";
+        // Where the library put it, to the pixel: its corners are its own.
+        EXPECT_EQ(Driver->ShownPixel(*Main, 0, 0), MainColour);
+        EXPECT_EQ(Driver->ShownPixel(*Main, 399, 299), MainColour);
         return *Main;
+    }
+
+    // A window beside the main one that takes no part in any modal loop, with a swatch of its
+    // own in its top left corner; centred over the main window's middle.
+    std::unique_ptr<TWatchedForm> ShowBeside() {
+        auto beside = std::make_unique<TWatchedForm>();
+        beside->SetRole(TWindowRole::MessageBox, "Beside");
+        beside->SetClientSize(120, 80);
+        beside->SetColor(BoxColour);
+        BesideSwatch = beside->Make<TSwatch>();
+        BesideSwatch->SetBounds(10, 10, 40, 30);
+        beside->Show();
+        return beside;
     }
 
     // Runs the event loop until done() holds or the desktop's clock has gone on too long.
@@ -124,6 +147,19 @@ protected:
         timer->SetEnabled(true);
     }
 
+    // Closes whichever box is open once the desktop's clock has gone on too long, so that a
+    // desktop that fails fails the test instead of hanging it.
+    TTimer* GuardBoxes() {
+        TTimer* guard = Main->MakeTimer();
+        guard->SetInterval(Patience);
+        guard->OnTimer = [this](TObject*) {
+            if (TForm* box = App->ActiveModal())
+                box->SetModalResult(TModalResult::mrCancel);
+        };
+        guard->SetEnabled(true);
+        return guard;
+    }
+
     // A box that is closed unanswered when nothing closed it in time, so that a desktop that
     // fails fails the test instead of hanging it.
     TModalResult ShowBox(TForm& box) {
@@ -143,6 +179,7 @@ protected:
     std::unique_ptr<TApplication> App;
     TWatchedForm* Main = nullptr;
     TSwatch* Swatch = nullptr;
+    TSwatch* BesideSwatch = nullptr;
 };
 
 TEST_P(DesktopConformance, HeldKeysRepeatAtTheDesktopsRateModifiersTooAndStopOnRelease) {
@@ -153,8 +190,12 @@ TEST_P(DesktopConformance, HeldKeysRepeatAtTheDesktopsRateModifiersTooAndStopOnR
         main.Seen.clear();
         std::int64_t pressed = App->Now();
         Driver->Press(key);
-        ASSERT_TRUE(RunUntil([&] { return main.Count(TEventKind::KeyDown, key) >= 4; }))
-            << "a held key gave " << main.Count(TEventKind::KeyDown, key) << " presses";
+        // Held for the delay and ten intervals at least, and until it has repeated.
+        const std::int64_t held = rate.DelayMs + 10 * rate.IntervalMs;
+        ASSERT_TRUE(RunUntil([&] {
+            return main.Count(TEventKind::KeyDown, key) >= 4 && App->Now() - pressed >= held;
+        })) << "a held key gave "
+            << main.Count(TEventKind::KeyDown, key) << " presses";
         Driver->Release(key);
         std::int64_t released = App->Now();
         ASSERT_TRUE(RunUntil([&] { return main.Count(TEventKind::KeyUp, key) == 1; }));
@@ -168,7 +209,8 @@ TEST_P(DesktopConformance, HeldKeysRepeatAtTheDesktopsRateModifiersTooAndStopOnR
         EXPECT_FALSE(presses.front().Repeat);
         EXPECT_TRUE(std::all_of(presses.begin() + 1, presses.end(),
                                 [](const TSeen& s) { return s.Repeat; }));
-        // One repeat an interval at most: a key that the window system repeats is not also
+        // One repeat an interval at most, 11 in the delay and ten intervals (and one for the
+        // moments the clocks are read): a key that the window system repeats is not also
         // repeated by the library.
         auto most = (released - pressed - rate.DelayMs) / rate.IntervalMs + 2;
         EXPECT_LE(std::int64_t(presses.size()) - 1, most);
@@ -192,6 +234,36 @@ TEST_P(DesktopConformance, KeysTypedAheadReachABoxThatOpensLaterAndNotTheWindowB
     ASSERT_TRUE(RunUntil([&] { return done; }));
     EXPECT_EQ(answer, TModalResult::mrOk);
     EXPECT_EQ(main.Count(TEventKind::KeyDown), 0);
+}
+
+TEST_P(DesktopConformance, KeysGoToTheWindowThatHadTheKeyboardAndClicksToTheOneUnderThePointer) {
+    TWatchedForm& main = ShowMain();
+    std::unique_ptr<TWatchedForm> beside;
+    Soon([&] {
+        // Typed while the main window has the keyboard, read once the other window has it.
+        Driver->Press(VK_L);
+        Driver->Release(VK_L);
+        beside = ShowBeside();
+    });
+    ASSERT_TRUE(RunUntil([&] { return main.Count(TEventKind::KeyUp, VK_L) == 1; }));
+    EXPECT_EQ(main.Count(TEventKind::KeyDown, VK_L), 1);
+    EXPECT_EQ(beside->Count(TEventKind::KeyDown, VK_L), 0);
+
+    Driver->KeyboardBack(*beside);
+    ASSERT_TRUE(RunUntil([&] { return beside->Count(TEventKind::FocusGained) >= 1; }));
+    Driver->Press(VK_K);
+    Driver->Release(VK_K);
+    ASSERT_TRUE(RunUntil([&] { return beside->Count(TEventKind::KeyUp, VK_K) == 1; }));
+    EXPECT_EQ(main.Count(TEventKind::KeyDown, VK_K), 0);
+
+    ASSERT_TRUE(RunUntil([&] { return Driver->ShownPixel(*beside, 20, 20) == SwatchColour; }));
+    Driver->Click(main, 20, 20);
+    ASSERT_TRUE(RunUntil([&] { return Swatch->Clicks == 1; }))
+        << "no click reached the main window";
+    Driver->Click(*beside, 20, 20);
+    ASSERT_TRUE(RunUntil([&] { return BesideSwatch->Clicks == 1; }))
+        << "no click reached the window beside";
+    EXPECT_EQ(Swatch->Clicks, 1);
 }
 
 TEST_P(DesktopConformance, TheMouseOnAWindowThatABoxBlocksIsDropped) {
@@ -221,9 +293,66 @@ TEST_P(DesktopConformance, TheMouseOnAWindowThatABoxBlocksIsDropped) {
     EXPECT_EQ(Swatch->Clicks, 1);
 }
 
+TEST_P(DesktopConformance, TextTypedIntoAnInputBoxReachesItsFieldAndNoneComesOnceItHasClosed) {
+    TWatchedForm& main = ShowMain();
+    std::string answer;
+    bool done = false;
+    Soon([&] {
+        TTimer* guard = GuardBoxes();
+        TTimer* typist = Main->MakeTimer();
+        typist->SetInterval(50);
+        typist->OnTimer = [&](TObject*) {
+            typist->SetEnabled(false);
+            for (TKey key : {VK_K, TKey('O'), VK_RETURN}) {
+                Driver->Press(key);
+                Driver->Release(key);
+            }
+        };
+        typist->SetEnabled(true);
+        answer = TInputBox::Execute("Conformance", "Name?", "Jeb");
+        guard->SetEnabled(false);
+        done = true;
+    });
+    ASSERT_TRUE(RunUntil([&] { return done; }));
+    EXPECT_EQ(answer, "ko");
+    // The keyboard back in the main window, as a window manager gives it once the box goes.
+    Driver->KeyboardBack(main);
+    main.Seen.clear();
+    Driver->Press(VK_S);
+    Driver->Release(VK_S);
+    ASSERT_TRUE(RunUntil([&] { return main.Count(TEventKind::KeyUp, VK_S) == 1; }));
+    RunFor(100);
+    EXPECT_EQ(main.Count(TEventKind::TextInput), 0) << "text input was left on";
+}
+
+TEST_P(DesktopConformance, WhatTheNameFieldCopiesItPastesBack) {
+    TWatchedForm& main = ShowMain();
+    TEdit* field = main.Make<TEdit>();
+    field->SetBounds(100, 10, 200, 24);
+    main.SetFocusedControl(field);
+    auto key = [&](TKey k, TShiftState shift = 0) {
+        TEvent event;
+        event.Kind = TEventKind::KeyDown;
+        event.Key = k;
+        event.Shift = shift;
+        field->HandleKey(event);
+    };
+    field->SetText("Jeb Duke");
+    field->SelectAll();
+    key(VK_C, ssCtrl);
+    key(VK_END);
+    key(VK_V, ssCtrl);
+    EXPECT_EQ(field->Text(), "Jeb DukeJeb Duke");
+    main.SetFocusedControl(nullptr);
+}
+
 TEST_P(DesktopConformance, WhatAHiddenWindowCoveredIsRepaintedByTheNextPaintAndAtOnce) {
-    for (bool atOnce : {true, false}) {
-        SCOPED_TRACE(atOnce ? "repaint at once" : "the event loop");
+    enum TGone { HiddenRepaintAtOnce, HiddenEventLoop, Destroyed };
+    for (TGone gone : {HiddenRepaintAtOnce, HiddenEventLoop, Destroyed}) {
+        const bool atOnce = gone == HiddenRepaintAtOnce;
+        SCOPED_TRACE(atOnce              ? "repaint at once"
+                     : gone == Destroyed ? "destroyed"
+                                         : "the event loop");
         if (!Main)
             ShowMain();
         auto box = std::make_unique<TForm>();
@@ -233,7 +362,10 @@ TEST_P(DesktopConformance, WhatAHiddenWindowCoveredIsRepaintedByTheNextPaintAndA
         box->Show();
         // Both are centred on the screen: the box covers the middle of the main window.
         ASSERT_TRUE(RunUntil([&] { return Driver->ShownPixel(*Main, 200, 150) == BoxColour; }));
-        box->Hide();
+        if (gone == Destroyed)
+            box.reset();
+        else
+            box->Hide();
         if (atOnce) {
             Main->Repaint();
             EXPECT_EQ(Driver->ShownPixel(*Main, 200, 150), MainColour);
@@ -242,6 +374,17 @@ TEST_P(DesktopConformance, WhatAHiddenWindowCoveredIsRepaintedByTheNextPaintAndA
                 RunUntil([&] { return Driver->ShownPixel(*Main, 200, 150) == MainColour; }));
         }
     }
+}
+
+TEST_P(DesktopConformance, WhatAnotherProgramsWindowCoveredIsPaintedAgain) {
+    TWatchedForm& main = ShowMain();
+    ASSERT_TRUE(RunUntil([&] { return Driver->ShownPixel(main, 20, 20) == SwatchColour; }));
+    // Over the swatch and some of the window around it.
+    Driver->CoverAndUncover(main, {0, 0, 120, 100});
+    EXPECT_TRUE(RunUntil([&] {
+        return Driver->ShownPixel(main, 20, 20) == SwatchColour &&
+               Driver->ShownPixel(main, 100, 80) == MainColour;
+    })) << "the window system's loss of the pixels was not repaired";
 }
 
 TEST_P(DesktopConformance, ReleasesMadeUpAsTheKeyboardLeavesReachNoHandlerAndRepeatsStop) {
@@ -301,6 +444,13 @@ TEST_P(DesktopConformance, ARepaintAtOnceShowsTheChangeAndLetsNoEventThrough) {
     EXPECT_EQ(Driver->ShownPixel(main, 20, 20), ChangedColour);
     EXPECT_EQ(main.Count(TEventKind::KeyDown), 0);
     EXPECT_TRUE(RunUntil([&] { return main.Count(TEventKind::KeyDown, VK_S) == 1; }));
+    // Each step is held for a display frame: ten take 3 ms each at the least, as at 300 Hz.
+    std::int64_t start = App->Now();
+    for (int step = 0; step < 10; ++step) {
+        Swatch->SetColour(step % 2 ? SwatchColour : ChangedColour);
+        Swatch->Repaint();
+    }
+    EXPECT_GE(App->Now() - start, 30) << "the steps were not held";
 }
 
 // The real desktop of the platform that the suite is built for.

@@ -28,6 +28,8 @@ public:
     virtual void KeyboardBack(const TForm& form) = 0;
     // What the screen shows at a point of a form's client area.
     virtual TColor ShownPixel(const TForm& form, int x, int y) = 0;
+    // Another program's window shows over an area of a form's client area, and goes again.
+    virtual void CoverAndUncover(const TForm& form, const TRect& area) = 0;
 };
 
 // The drivers of the back ends that can run here, by name: "headless", "sdl-xvfb".

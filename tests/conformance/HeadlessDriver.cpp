@@ -2,6 +2,8 @@
 
 #include "ui/forms/Form.h"
 
+#include <string>
+
 THeadlessDriver::THeadlessDriver() {
     // The boxes of the suite are answered by the keys it types, as on any other desktop.
     FDesk.LeaveBoxesToInput(true);
@@ -10,6 +12,9 @@ THeadlessDriver::THeadlessDriver() {
 
 void THeadlessDriver::Press(TKey key) {
     FDesk.PostKeyDown(key);
+    const bool letter = key >= 'A' && key <= 'Z', digit = key >= '0' && key <= '9';
+    if (FDesk.TextInputWindow() != 0 && (letter || digit))
+        FDesk.PostText(std::string(1, letter ? char(key - 'A' + 'a') : char(key)));
 }
 
 void THeadlessDriver::Release(TKey key) {
@@ -38,4 +43,10 @@ void THeadlessDriver::KeyboardBack(const TForm&) {
 TColor THeadlessDriver::ShownPixel(const TForm& form, int x, int y) {
     TRect client = form.ClientRectOnScreen();
     return FDesk.ScreenPixel(client.Left + x, client.Top + y);
+}
+
+void THeadlessDriver::CoverAndUncover(const TForm& form, const TRect& area) {
+    TRect client = form.ClientRectOnScreen();
+    FDesk.CoverByAnotherProgram(
+        {client.Left + area.Left, client.Top + area.Top, area.Width, area.Height});
 }

@@ -5,7 +5,8 @@
 #include "ui/headless/BlockFontEngine.h"
 #include "ui/headless/HeadlessDesktop.h"
 
-// The headless desktop, with scripted input that comes at the virtual time it is given.
+// The headless desktop, with scripted input that comes at the virtual time it is given. A
+// letter or digit typed while text input is on types its character too, as on any desktop.
 class THeadlessDriver : public TDesktopDriver {
 public:
     THeadlessDriver();
@@ -18,6 +19,7 @@ public:
     void KeyboardAway() override;
     void KeyboardBack(const TForm& form) override;
     TColor ShownPixel(const TForm& form, int x, int y) override;
+    void CoverAndUncover(const TForm& form, const TRect& area) override;
 
 private:
     THeadlessDesktop FDesk;

@@ -4,6 +4,7 @@
 
 #include <SDL_syswm.h>
 
+#include <X11/XKBlib.h>
 #include <X11/Xutil.h>
 #include <X11/keysym.h>
 
@@ -79,6 +80,8 @@ KeySym KeySymOf(TKey key) {
         return XK_Escape;
     case VK_SPACE:
         return XK_space;
+    case VK_CONTROL:
+        return XK_Control_L;
     default:
         throw std::invalid_argument("no key sym for key " + std::to_string(key));
     }
@@ -104,6 +107,9 @@ TXvfbDriver::TXvfbDriver() {
     }
     if (!FFakeKey || !FFakeButton || !FFakeMotion)
         throw std::runtime_error("no XTEST (Debian: libxtst6)");
+    // Read by the back end as it makes its first window.
+    XkbSetAutoRepeatRate(FDisplay, XkbUseCoreKbd, 300, 25);
+    XSync(FDisplay, False);
     FDesktop = std::make_unique<TSdlDesktop>("tarnvel-conformance");
 }
 
@@ -182,4 +188,25 @@ TColor TXvfbDriver::ShownPixel(const TForm& form, int x, int y) {
     TColor pixel = TColor(XGetPixel(image, 0, 0) & 0xFFFFFF);
     XDestroyImage(image);
     return pixel;
+}
+
+void TXvfbDriver::CoverAndUncover(const TForm& form, const TRect& area) {
+    TRect client = form.ClientRectOnScreen();
+    XSetWindowAttributes attributes{};
+    attributes.override_redirect = True;
+    attributes.background_pixel = 0x00FF00;
+    Window cover = XCreateWindow(FDisplay, DefaultRootWindow(FDisplay), client.Left + area.Left,
+                                 client.Top + area.Top, unsigned(area.Width), unsigned(area.Height),
+                                 0, CopyFromParent, InputOutput, CopyFromParent,
+                                 CWOverrideRedirect | CWBackPixel, &attributes);
+    XSelectInput(FDisplay, cover, StructureNotifyMask);
+    XMapRaised(FDisplay, cover);
+    XEvent event;
+    do
+        XWindowEvent(FDisplay, cover, StructureNotifyMask, &event);
+    while (event.type != MapNotify);
+    // The server paints the background as it maps the window.
+    XSync(FDisplay, False);
+    XDestroyWindow(FDisplay, cover);
+    XSync(FDisplay, False);
 }

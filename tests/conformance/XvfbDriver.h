@@ -11,7 +11,8 @@
 #include <vector>
 
 // The SDL back end on an X server of the test program's own, with input through XTEST, as a
-// user's keyboard and mouse give it, and the screen read back from the server.
+// user's keyboard and mouse give it, and the screen read back from the server. The server's
+// keys repeat after 300 ms, 40 times a second (`xset r rate 300 40`).
 class TXvfbDriver : public TDesktopDriver {
 public:
     TXvfbDriver();
@@ -27,6 +28,7 @@ public:
     void KeyboardAway() override;
     void KeyboardBack(const TForm& form) override;
     TColor ShownPixel(const TForm& form, int x, int y) override;
+    void CoverAndUncover(const TForm& form, const TRect& area) override;
 
 private:
     using TFakeKey = int (*)(Display*, unsigned, int, unsigned long);

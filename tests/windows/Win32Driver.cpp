@@ -139,3 +139,36 @@ TColor TWin32Driver::ShownPixel(const TForm& form, int x, int y) {
     // A COLORREF is 0x00BBGGRR.
     return TColor(((pixel & 0xFF) << 16) | (pixel & 0xFF00) | ((pixel >> 16) & 0xFF));
 }
+
+void TWin32Driver::CoverAndUncover(const TForm& form, const TRect& area) {
+    HWND window = HandleOf(FDesktop, form);
+    const int scale = FDesktop.Scale(form.Handle());
+    POINT point{area.Left * scale, area.Top * scale};
+    ClientToScreen(window, &point);
+    HWND cover =
+        CreateWindowExW(WS_EX_TOPMOST | WS_EX_TOOLWINDOW | WS_EX_NOACTIVATE, L"STATIC", L"",
+                        WS_POPUP, point.x, point.y, area.Width * scale, area.Height * scale,
+                        nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
+    ShowWindow(cover, SW_SHOWNOACTIVATE);
+    UpdateWindow(cover);
+    // Until the screen shows it, taking only its own messages: the others are the program's.
+    const POINT middle{point.x + area.Width * scale / 2, point.y + area.Height * scale / 2};
+    const COLORREF before = [&] {
+        HDC screen = GetDC(nullptr);
+        COLORREF pixel = GetPixel(screen, middle.x, middle.y);
+        ReleaseDC(nullptr, screen);
+        return pixel;
+    }();
+    for (int i = 0; i < 100; ++i) {
+        MSG message;
+        while (PeekMessageW(&message, cover, 0, 0, PM_REMOVE))
+            DispatchMessageW(&message);
+        HDC screen = GetDC(nullptr);
+        COLORREF now = GetPixel(screen, middle.x, middle.y);
+        ReleaseDC(nullptr, screen);
+        if (now != before)
+            break;
+        Sleep(10);
+    }
+    DestroyWindow(cover);
+}

@@ -146,6 +146,23 @@ void THeadlessDesktop::LeaveTheirPixels(const TWindow& hidden) {
     }
 }
 
+void THeadlessDesktop::CoverByAnotherProgram(const TRect& screenArea) {
+    for (auto& [id, window] : FWindows) {
+        if (!window.Visible)
+            continue;
+        int left = window.Left + FFrame.Left, top = window.Top + FFrame.Top;
+        TRect lost =
+            screenArea.Intersection({left, top, window.Frame.Width(), window.Frame.Height()});
+        if (lost.Empty())
+            continue;
+        window.Frame.FillRect({lost.Left - left, lost.Top - top, lost.Width, lost.Height}, 0);
+        TEvent expose;
+        expose.Kind = TEventKind::Expose;
+        expose.Window = id;
+        Post(expose);
+    }
+}
+
 TWindowId THeadlessDesktop::KeyboardWindowAt(std::int64_t at, std::uint64_t order) const {
     TWindowId window = FMainWindow;
     for (const TKeyboardMove& move : FKeyboardHistory)

@@ -91,6 +91,9 @@ public:
     // to that program.
     void PostFocusAway(std::int64_t at = -1);
     void PostFocusBack(std::int64_t at = -1);
+    // Another program's window showed over this area of the screen and went: the windows
+    // below lose their pixels there, and are told so by an expose event.
+    void CoverByAnotherProgram(const TRect& screenArea);
     std::size_t PendingInput() const { return FQueue.size(); }
 
     // Scripted answers, taken in order by the boxes as they are shown.

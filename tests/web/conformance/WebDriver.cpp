@@ -12,6 +12,19 @@
 EM_ASYNC_JS(int, WebAskHarness, (const char* request), {
     return await TarnvelDriver.ask(UTF8ToString(request));
 });
+// Another page element over the window's canvas, laid out and taken away again.
+EM_JS(void, WebCoverAndUncover, (int window, int x, int y, int width, int height), {
+    const canvas = document.getElementById('tarnvel-window-' + window);
+    const r = canvas.getBoundingClientRect();
+    const scale = TarnvelDesktop.scale;
+    const cover = document.createElement('div');
+    cover.style.cssText = 'position: fixed; background: #00ff00; z-index: 100000; ' +
+        'left: ' + (r.left + x * scale) + 'px; top: ' + (r.top + y * scale) + 'px; ' +
+        'width: ' + width * scale + 'px; height: ' + height * scale + 'px';
+    document.body.appendChild(cover);
+    cover.getBoundingClientRect();
+    cover.remove();
+});
 // clang-format on
 
 int AskHarness(const std::string& request) {
@@ -42,6 +55,10 @@ void TWebDriver::KeyboardBack(const TForm& form) {
 TColor TWebDriver::ShownPixel(const TForm& form, int x, int y) {
     return TColor(AskHarness("pixel " + std::to_string(form.Handle()) + " " + std::to_string(x) +
                              " " + std::to_string(y)));
+}
+
+void TWebDriver::CoverAndUncover(const TForm& form, const TRect& area) {
+    WebCoverAndUncover(int(form.Handle()), area.Left, area.Top, area.Width, area.Height);
 }
 
 std::unique_ptr<TDesktopDriver> MakeDesktopDriver(const std::string& name) {

@@ -21,6 +21,7 @@ public:
     void KeyboardAway() override;
     void KeyboardBack(const TForm& form) override;
     TColor ShownPixel(const TForm& form, int x, int y) override;
+    void CoverAndUncover(const TForm& form, const TRect& area) override;
 
 private:
     TWebDesktop FDesktop;
