@@ -269,8 +269,9 @@ TEST_F(ModalBoxes, ButtonsSitInARowAMarginBelowTheTextCentredOrAtTheRightOfTheIn
             EXPECT_EQ(buttons[i]->Width(), 75);
             EXPECT_EQ(buttons[i]->Height(), 25);
             EXPECT_EQ(buttons[i]->Top(), buttons.front()->Top());
-            if (i > 0)
+            if (i > 0) {
                 EXPECT_EQ(buttons[i]->Left(), buttons[i - 1]->Left() + 75 + gap);
+            }
         }
         const int top = buttons.front()->Top();
         EXPECT_GE(top - above, margin) << "the row is too close to what is above it";

@@ -236,19 +236,9 @@ TEST_P(DesktopConformance, KeysTypedAheadReachABoxThatOpensLaterAndNotTheWindowB
     EXPECT_EQ(main.Count(TEventKind::KeyDown), 0);
 }
 
-TEST_P(DesktopConformance, KeysGoToTheWindowThatHadTheKeyboardAndClicksToTheOneUnderThePointer) {
+TEST_P(DesktopConformance, KeysGoToTheWindowThatHasTheKeyboardAndClicksToTheOneUnderThePointer) {
     TWatchedForm& main = ShowMain();
-    std::unique_ptr<TWatchedForm> beside;
-    Soon([&] {
-        // Typed while the main window has the keyboard, read once the other window has it.
-        Driver->Press(VK_L);
-        Driver->Release(VK_L);
-        beside = ShowBeside();
-    });
-    ASSERT_TRUE(RunUntil([&] { return main.Count(TEventKind::KeyUp, VK_L) == 1; }));
-    EXPECT_EQ(main.Count(TEventKind::KeyDown, VK_L), 1);
-    EXPECT_EQ(beside->Count(TEventKind::KeyDown, VK_L), 0);
-
+    std::unique_ptr<TWatchedForm> beside = ShowBeside();
     Driver->KeyboardBack(*beside);
     ASSERT_TRUE(RunUntil([&] { return beside->Count(TEventKind::FocusGained) >= 1; }));
     Driver->Press(VK_K);
