@@ -247,13 +247,14 @@ TEST_P(DesktopConformance, KeysGoToTheWindowThatHasTheKeyboardAndClicksToTheOneU
     EXPECT_EQ(main.Count(TEventKind::KeyDown, VK_K), 0);
 
     ASSERT_TRUE(RunUntil([&] { return Driver->ShownPixel(*beside, 20, 20) == SwatchColour; }));
-    Driver->Click(main, 20, 20);
-    ASSERT_TRUE(RunUntil([&] { return Swatch->Clicks == 1; }))
-        << "no click reached the main window";
+    // The window beside first: a click on the main window may raise it over the other.
     Driver->Click(*beside, 20, 20);
     ASSERT_TRUE(RunUntil([&] { return BesideSwatch->Clicks == 1; }))
         << "no click reached the window beside";
-    EXPECT_EQ(Swatch->Clicks, 1);
+    Driver->Click(main, 20, 20);
+    ASSERT_TRUE(RunUntil([&] { return Swatch->Clicks == 1; }))
+        << "no click reached the main window";
+    EXPECT_EQ(BesideSwatch->Clicks, 1);
 }
 
 TEST_P(DesktopConformance, TheMouseOnAWindowThatABoxBlocksIsDropped) {
