@@ -1,3 +1,6 @@
+// The game's keys while a box is open: keys sent to the main window reach none of its
+// handlers.
+
 #include "GameFixture.h"
 
 #include <gmock/gmock.h>

@@ -1,3 +1,6 @@
+// The dog's episode: the approach, the dialogue line by line, the dog in the trunk and handed
+// to the sheriff, once a game, and the program closed or quit at each step of it.
+
 #include "ForwardingDesktop.h"
 #include "GameFixture.h"
 

@@ -1,3 +1,5 @@
+// When the dog may turn up: its draw is made only while the player's car is on the road.
+
 #include "GameFixture.h"
 
 #include <ostream>

@@ -1,3 +1,6 @@
+// The glyph tables built into the program: texts measured and drawn as the font renderer
+// draws them, kerned pairs, the baseline, glyphs cut at the line, characters the font lacks.
+
 #include "ui/text/glyphs/GlyphFontEngine.h"
 #include "FontEngineCases.h"
 #include "ui/text/ttf/TtfFontEngine.h"

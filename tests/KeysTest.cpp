@@ -1,3 +1,6 @@
+// The player's keys: Esc starting, pausing and resuming; K and L steering within bounds;
+// Shift jumping from the road, its repeats and doomed draws; S showing the score; the name.
+
 #include "GameFixture.h"
 
 #include <gmock/gmock.h>

@@ -1,3 +1,6 @@
+// A new game: the name prompt before the window and its answers, the reset to the waiting
+// state, the first frame, the centred main window and its close.
+
 #include "GameFixture.h"
 
 #include <gmock/gmock.h>

@@ -1,3 +1,5 @@
+// The sprite pictures, pixel by pixel: sizes, palettes, outlines, the wrecks and the icon.
+
 #include "Pictures.h"
 #include "ui/graphics/Bitmap.h"
 #include "ui/graphics/Color.h"

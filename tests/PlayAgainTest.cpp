@@ -1,3 +1,5 @@
+// Playing again: nothing of the last game's jump carries into the next one.
+
 #include "GameFixture.h"
 
 #include <gmock/gmock.h>

@@ -1,3 +1,6 @@
+// The scene as drawn: the sheriff's car over the player's, the wrecks on the road, the
+// window's icon.
+
 #include "ForwardingDesktop.h"
 #include "GameFixture.h"
 #include "Pictures.h"

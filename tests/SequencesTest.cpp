@@ -1,3 +1,6 @@
+// The scoring, crash and car-replacement sequences: the sum shown then stored, every step one
+// held frame, the wrecks, the crash box and its keys, long names cut.
+
 #include "ForwardingDesktop.h"
 #include "GameFixture.h"
 

@@ -1,3 +1,6 @@
+// The end of a game: the verdict, the question and the summary, the quit request, Yes starting
+// anew with the name and the scores, a whole game of 2001 ticks to the exit.
+
 #include "GameFixture.h"
 #include "Tarnvel.h"
 #include "ui/runtime/RunTime.h"

@@ -1,3 +1,6 @@
+// The game's clock: 2001 ticks a game, the last tick finishing in the new game or before the
+// program ends, no tick while paused.
+
 #include "GameFixture.h"
 
 #include <gmock/gmock.h>

@@ -1,3 +1,6 @@
+// How a pass of the sheriff's car runs: each course of the overlap and its outcome, hops
+// along the roof, bumps carried to the next pass and the next game.
+
 #include "GameFixture.h"
 
 #include <gmock/gmock.h>

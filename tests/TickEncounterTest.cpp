@@ -1,3 +1,6 @@
+// The cars meeting: alongside, clear or low, the spark between them, the warning of a chaser
+// ahead.
+
 #include "GameFixture.h"
 
 #include <gmock/gmock.h>

@@ -1,3 +1,6 @@
+// Movement in a tick: steering short of the bounds, jump arcs and landings, the chaser's
+// crossing, both cars jiggling on the road.
+
 #include "GameFixture.h"
 
 #include <gmock/gmock.h>

@@ -1,3 +1,6 @@
+// The running commentary: each draw's remark, long names cut, which draws a tick makes and in
+// what order.
+
 #include "GameFixture.h"
 
 #include <gmock/gmock.h>

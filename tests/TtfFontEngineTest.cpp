@@ -1,3 +1,5 @@
+// The font renderer over the embedded fonts: its metrics, and two engines alive at once.
+
 #include "ui/text/ttf/TtfFontEngine.h"
 #include "FontEngineCases.h"
 

@@ -1,3 +1,6 @@
+// The run time's text and numbers: short strings cut at 255, exact comparison, decimal text,
+// the random generator and its seeding, word wrap.
+
 #include "ui/headless/BlockFontEngine.h"
 #include "ui/runtime/RunTime.h"
 #include "ui/runtime/ShortString.h"

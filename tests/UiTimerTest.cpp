@@ -1,3 +1,6 @@
+// Timers: the first tick a full interval after the start, fresh periods, a late tick,
+// ProcessMessages, an error in a handler, a loop that never waits.
+
 #include "UiFixture.h"
 #include "ui/forms/Timer.h"
 

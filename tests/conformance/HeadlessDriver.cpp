@@ -1,3 +1,5 @@
+// The conformance suite's driver of the headless desktop: scripted input at the virtual time.
+
 #include "HeadlessDriver.h"
 
 #include "ui/forms/Form.h"

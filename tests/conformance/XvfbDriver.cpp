@@ -1,3 +1,5 @@
+// The conformance suite's driver of the SDL back end: a private Xvfb, input through XTEST.
+
 #include "XvfbDriver.h"
 
 #include "ui/forms/Form.h"

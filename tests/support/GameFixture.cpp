@@ -1,3 +1,5 @@
+// The game on the headless back end for the game's tests: scripted draws, names for cases.
+
 #include "GameFixture.h"
 
 #include "Tarnvel.h"

@@ -1,3 +1,5 @@
+// The conformance suite's driver of the Win32 back end: input through SendInput.
+
 #include "Win32Driver.h"
 
 #include "ui/forms/Form.h"

@@ -1,3 +1,5 @@
+// The drivers of the Windows build, by name.
+
 #include "DesktopDriver.h"
 
 #include "HeadlessDriver.h"

@@ -1,3 +1,6 @@
+// The Win32 back end's parts that need no window: Windows' keys as the class library's codes,
+// the whole scale of a display and frame pixels to device pixels, UTF-16 both ways.
+
 #include "ui/win32/PixelScaling.h"
 #include "ui/win32/Utf16.h"
 #include "ui/win32/Win32KeyMap.h"

@@ -1,3 +1,6 @@
+// The conformance suite's driver of the web back end: the browser's input, asked of the
+// harness.
+
 #include "WebDriver.h"
 
 #include "HeadlessDriver.h"
