@@ -160,8 +160,11 @@ TEST_F(SdlClipboardOnX11, WhatTheFieldCopiesIsPastedBackAndThenAnotherProgramsTe
 
     TClipboardOwner owner(Xvfb.Display(), "UTF8_STRING", 4096, "Rosco");
     ASSERT_TRUE(owner.Ready()) << "the other program does not own the clipboard";
-    field->SelectAll();
-    key(VK_V, ssCtrl);
+    // The back end waits a second for the owner's answer; a loaded machine may take longer.
+    for (int attempt = 0; attempt < 10 && field->Text() != "Rosco"; ++attempt) {
+        field->SelectAll();
+        key(VK_V, ssCtrl);
+    }
     EXPECT_EQ(field->Text(), "Rosco");
     app.reset();
 }

@@ -168,3 +168,27 @@ std::optional<std::string> ReadClipboardElsewhere(const std::string& display, in
     XCloseDisplay(connection);
     return text;
 }
+
+TOtherClient::TOtherClient(const std::string& display)
+    : FConnection(XOpenDisplay(display.c_str())) {}
+
+TOtherClient::~TOtherClient() {
+    if (FConnection)
+        XCloseDisplay(static_cast<::Display*>(FConnection));
+}
+
+bool TOtherClient::AnyShownAtTop(const std::vector<unsigned long>& windows) const {
+    auto* connection = static_cast<::Display*>(FConnection);
+    ::Window root = 0, parent = 0, *children = nullptr;
+    unsigned count = 0;
+    if (!connection ||
+        !XQueryTree(connection, DefaultRootWindow(connection), &root, &parent, &children, &count))
+        return false;
+    bool found = false;
+    for (unsigned i = 0; i < count && !found; ++i)
+        for (unsigned long window : windows)
+            found = found || children[i] == window;
+    if (children)
+        XFree(children);
+    return found;
+}

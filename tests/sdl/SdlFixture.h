@@ -42,6 +42,22 @@ bool RunOnDisplay(const std::string& display, const std::string& command);
 // for the owner at most timeoutMs at each step.
 std::optional<std::string> ReadClipboardElsewhere(const std::string& display, int timeoutMs);
 
+// Another client of an X server, connected for as long as it lives: it sees the windows of
+// the others.
+class TOtherClient {
+public:
+    explicit TOtherClient(const std::string& display);
+    ~TOtherClient();
+    TOtherClient(const TOtherClient&) = delete;
+    TOtherClient& operator=(const TOtherClient&) = delete;
+    bool Connected() const { return FConnection != nullptr; }
+    // Whether any of these windows is still among the screen's top-level windows.
+    bool AnyShownAtTop(const std::vector<unsigned long>& windows) const;
+
+private:
+    void* FConnection = nullptr;
+};
+
 // SDL's dummy driver has windows, surfaces and an event queue, and no screen.
 class SdlDummyDesktop : public testing::Test {
 protected:

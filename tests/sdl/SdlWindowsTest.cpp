@@ -10,7 +10,9 @@
 
 #include <SDL.h>
 
+#include <chrono>
 #include <cstdlib>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -222,6 +224,10 @@ TEST(SdlWindowsOnX11, TheWindowsThatAnEarlierDesktopDestroyedAreNoneOfTheNextOne
             windows.push_back(desktop.CreateWindow({"X11", {64, 48}, TWindowRole::Main, "", 0}));
         return windows;
     };
+    // Connected throughout, so that the server hands the second desktop the connection, and
+    // with it the window ids, that it takes back from the first.
+    TOtherClient watcher(xvfb.Display());
+    ASSERT_TRUE(watcher.Connected());
     std::vector<unsigned long> destroyed;
     {
         // One window destroyed while it runs, the others as it ends: the server tells of each.
@@ -232,6 +238,10 @@ TEST(SdlWindowsOnX11, TheWindowsThatAnEarlierDesktopDestroyedAreNoneOfTheNextOne
         first.DestroyWindow(windows.back());
         first.ScreenSize();
     }
+    // Half a minute at most for the server to take back what the first desktop had.
+    for (int i = 0; i < 3000 && watcher.AnyShownAtTop(destroyed); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    ASSERT_FALSE(watcher.AnyShownAtTop(destroyed)) << "the server kept the first desktop's windows";
     TSdlDesktop second("tarnvel-test");
     std::vector<TWindowId> windows = makeWindows(second);
     std::vector<unsigned long> reused;
