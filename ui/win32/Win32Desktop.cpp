@@ -583,8 +583,12 @@ void TWin32Desktop::Present(TWindowId window, const TBitmap& frame,
 
 bool TWin32Desktop::WaitEvent(TEvent& event, int timeoutMs) {
     const auto deadline = TClock::now() + std::chrono::milliseconds(std::max(timeoutMs, 0));
+    // A wait needs no look at the queue before it: it returns at once for what is there
+    // already. Under wine each look is a round trip to its server, and a wake-up.
+    bool look = timeoutMs == 0;
     for (;;) {
-        F->Pump();
+        if (look)
+            F->Pump();
         if (!F->FQueue.empty()) {
             event = std::move(F->FQueue.front());
             F->FQueue.pop_front();
@@ -598,7 +602,10 @@ bool TWin32Desktop::WaitEvent(TEvent& event, int timeoutMs) {
                 return false;
             wait = DWORD(left);
         }
-        MsgWaitForMultipleObjectsEx(0, nullptr, wait, QS_ALLINPUT, MWMO_INPUTAVAILABLE);
+        look = true;
+        if (MsgWaitForMultipleObjectsEx(0, nullptr, wait, QS_ALLINPUT, MWMO_INPUTAVAILABLE) ==
+            WAIT_TIMEOUT)
+            return false;
     }
 }
 
