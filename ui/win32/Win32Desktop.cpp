@@ -10,7 +10,6 @@
 #include <deque>
 #include <map>
 #include <stdexcept>
-#include <thread>
 
 #define WIN32_LEAN_AND_MEAN
 #ifndef NOMINMAX
@@ -94,6 +93,7 @@ public:
     void Blit(HDC dc, TWindow& window, const TRect& rect);
     void Queue(TEvent event) { FQueue.push_back(std::move(event)); }
     void Pump();
+    void SleepShowing(TClock::time_point until);
     LRESULT Handle(HWND handle, UINT message, WPARAM wParam, LPARAM lParam);
     bool HandleKey(TWindowId id, UINT message, WPARAM wParam, LPARAM lParam);
     void HandleChar(TWindowId id, wchar_t unit);
@@ -228,6 +228,15 @@ void TWin32Desktop::TImpl::DestroyIcons(TWindow& window) {
     if (window.SmallIcon)
         DestroyIcon(window.SmallIcon);
     window.BigIcon = window.SmallIcon = nullptr;
+}
+
+void TWin32Desktop::TImpl::SleepShowing(TClock::time_point until) {
+    // A message wait, also when it need not wait at all: wine hands a window's pixels to the X
+    // server only as the program waits for messages, which a repaint at once does not do.
+    do {
+        const auto left = std::chrono::ceil<std::chrono::milliseconds>(until - TClock::now());
+        MsgWaitForMultipleObjectsEx(0, nullptr, DWORD(std::max<long long>(left.count(), 0)), 0, 0);
+    } while (TClock::now() < until);
 }
 
 void TWin32Desktop::TImpl::Pump() {
@@ -576,9 +585,6 @@ void TWin32Desktop::Present(TWindowId window, const TBitmap& frame,
         F->Blit(dc, *w, r);
     ReleaseDC(w->Handle, dc);
     GdiFlush();
-    // Wine hands a window's pixels to the X server only when the program waits for messages,
-    // which a repaint at once does not do: an empty wait that returns at once makes it.
-    MsgWaitForMultipleObjectsEx(0, nullptr, 0, 0, 0);
 }
 
 bool TWin32Desktop::WaitEvent(TEvent& event, int timeoutMs) {
@@ -638,13 +644,12 @@ void TWin32Desktop::HoldFrame() {
         rate = 60;
     const auto period =
         std::chrono::duration_cast<TClock::duration>(std::chrono::seconds(1)) / rate;
-    if (!F->FPresentedSinceHold) {
-        std::this_thread::sleep_for(period);
-        return;
-    }
+    TClock::time_point until = TClock::now() + period;
+    if (F->FPresentedSinceHold)
+        until = TClock::now() - F->FPresentStart < period / 2 ? F->FPresentStart + period
+                                                              : TClock::now();
     F->FPresentedSinceHold = false;
-    if (TClock::now() - F->FPresentStart < period / 2)
-        std::this_thread::sleep_until(F->FPresentStart + period);
+    F->SleepShowing(until);
 }
 
 void TWin32Desktop::StartTextInput(TWindowId window) {
