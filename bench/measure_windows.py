@@ -12,7 +12,8 @@ Printed, each as the game's figure, the bare program's and their ratio:
     name prompt;
   - CPU while waiting for Esc, both programs idle side by side;
   - CPU while playing, against the bare program presenting its whole frame at 20 Hz; stretches
-    with a box on the screen, and the sequence after one, are left out;
+    with a box on the screen, the one before it and the sequence after it (until the tick
+    counter runs again) are left out;
   - the executable's size.
 CPU is the scheduler's run time of the program's process (wine runs each Windows program in a
 process of its own; wine's shared services are left out), in per cent of one core.
@@ -79,16 +80,25 @@ def measure_startup(server, env, args):
 
 def percent(taken):
     cpu, _, elapsed = taken
-    return 100.0 * cpu / elapsed
+    return 100.0 * cpu / elapsed if elapsed else float("nan")
 
 
-def counter_runs(server, main):
+def per_second(taken):
+    _, switches, elapsed = taken
+    return switches / elapsed if elapsed else float("nan")
+
+
+def ratio(a, b):
+    return f"{a / b:.2f}" if b > 0 else "-"
+
+
+def counter_runs(server, main, timeout=5):
     """Whether the tick counter in the main window's top left corner changes."""
     def corner():
         return server.screenshot(main).crop(0, 0, 80, 60)
     first = corner()
     try:
-        xh.wait_for(lambda: corner() != first, timeout=5, what="the counter to change")
+        xh.wait_for(lambda: corner() != first, timeout=timeout, what="the counter to change")
         return True
     except xh.HarnessError:
         return False
@@ -127,6 +137,9 @@ def measure_running(server, env, args):
             time.sleep(args.settle)
             totals = {game.pid: [0.0, 0, 0.0], busy_bare.pid: [0.0, 0, 0.0]}
             deadline = time.monotonic() + max(60.0, args.play_seconds * 6)
+            # A stretch counts once the next one shows no box: the crash that ends in a box
+            # plays its first steps before the box is seen.
+            held = None
             while totals[game.pid][2] < args.play_seconds and time.monotonic() < deadline:
                 sample = measure.Sample(list(totals)).start()
                 time.sleep(0.5)
@@ -136,15 +149,20 @@ def measure_running(server, env, args):
                     for box in boxes:
                         server.run("xdotool", "windowfocus", str(box), "key", "Return",
                                    check=False)
-                    time.sleep(args.sequence_seconds)
+                    # The car's replacement runs with the counter stopped.
+                    counter_runs(server, main, timeout=args.sequence_seconds)
+                    held = None
                     continue
-                for pid in totals:
-                    for i in range(3):
-                        totals[pid][i] += taken[pid][i]
+                if held:
+                    for pid in totals:
+                        for i in range(3):
+                            totals[pid][i] += held[pid][i]
+                held = taken
             if totals[game.pid][2] == 0:
                 raise xh.HarnessError("a box was up at every look: no steady play was measured")
             results["play"] = (percent(totals[game.pid]), percent(totals[busy_bare.pid]))
-            results["play_wakeups"] = totals[game.pid][1] / totals[game.pid][2]
+            results["play_wakeups"] = (per_second(totals[game.pid]),
+                                       per_second(totals[busy_bare.pid]))
             close(server, game, main)
     return results
 
@@ -157,7 +175,8 @@ def main():
     parser.add_argument("--settle", type=float, default=1.0)
     parser.add_argument("--idle-seconds", type=float, default=10.0)
     parser.add_argument("--play-seconds", type=float, default=10.0)
-    parser.add_argument("--sequence-seconds", type=float, default=4.0)
+    parser.add_argument("--sequence-seconds", type=float, default=20.0,
+                        help="the longest wait for the game to go on after a box")
     args = parser.parse_args()
     build = os.path.abspath(args.build)
     args.exe = os.path.join(build, "app", "windows", "tarnvel.exe")
@@ -174,13 +193,15 @@ def main():
             prefix.stop(env)
     g, b = statistics.median(game), statistics.median(bare)
     print(f"start-up to the first window (median of {args.runs}): tarnvel.exe {g:.0f} ms, "
-          f"bare_win32.exe {b:.0f} ms, ratio {g / b:.2f}")
+          f"bare_win32.exe {b:.0f} ms, ratio {ratio(g, b)}")
     g, b = running["idle"]
     print(f"CPU waiting for Esc ({args.idle_seconds:.0f} s): tarnvel.exe {g:.2f} %, "
           f"bare_win32.exe {b:.2f} %")
     g, b = running["play"]
+    gw, bw = running["play_wakeups"]
     print(f"CPU while playing ({args.play_seconds:.0f} s): tarnvel.exe {g:.2f} % "
-          f"({running['play_wakeups']:.0f} wake-ups a second), bare_win32.exe at 20 Hz {b:.2f} %")
+          f"({gw:.0f} wake-ups a second), bare_win32.exe at 20 Hz {b:.2f} % ({bw:.0f} wake-ups "
+          f"a second), ratio {ratio(g, b)}")
     size = os.path.getsize(args.exe)
     print(f"tarnvel.exe: {size} bytes ({size / 1024:.0f} KiB), "
           f"bare_win32.exe: {os.path.getsize(args.bare)} bytes")
