@@ -6,8 +6,9 @@ program with 0; and the window at 200 %, each game pixel a square of 2 by 2.
     test_exe.py --exe tarnvel.exe --wintool tarnvel_wintool.exe --prefix PREFIX --assets DIR
                 --version X.Y.Z --zip tarnvel-X.Y.Z-windows.zip
 
-The executable itself is checked too: its icon and version information, and that it needs no
-DLL but Windows' own; and the zip that it is shipped in.
+The executable itself is checked too: its icon and version information, the Windows version in
+its header, no time of linking, and that it needs no DLL but Windows' own; and the zip that it
+is shipped in, with the player's README.
 
 Keys come through XTEST, except a held key: X gives wine no repeats, so the held Shift is sent
 from inside wine with SendInput, which repeats as a keyboard does.
@@ -242,6 +243,12 @@ class ExeFileTest(unittest.TestCase):
         imported = {m.lower() for m in re.findall(r"DLL Name: (\S+)", dump)}
         self.assertTrue(imported, "no imports found")
         self.assertEqual(imported - SYSTEM_DLLS, set())
+        # Windows Vista, which has SetProcessDPIAware and GetTickCount64, and no time of linking.
+        header = dict(re.findall(r"^(\w+(?:/\w+)?)\s+(.*?)\s*$", dump, re.MULTILINE))
+        for field, value in (("MajorSubsystemVersion", "6"), ("MinorSubsystemVersion", "0"),
+                             ("MajorOSystemVersion", "6"), ("MinorOSystemVersion", "0")):
+            self.assertEqual(header.get(field), value, field)
+        self.assertIn("1970", header.get("Time/Date", ""), "the header carries a time of linking")
 
 
 def main():
