@@ -1,7 +1,10 @@
 #!/usr/bin/env python3
-"""Writes the Windows icon file from the program's XPM icon: the picture at its own size and
-at whole multiples of it, each pixel a square, so that no size the system shows is blurred.
-Sizes of 256 are stored as PNG, as Windows reads them, and the smaller ones as bitmaps.
+"""Writes the Windows icon file from the program's XPM icon, at each size asked for: at whole
+multiples of the picture each pixel becomes a square, so those sizes are as crisp as the
+picture; any other size gives each of its pixels the average of the picture's area that it
+covers, so that Windows finds every size it shows (16 in a title bar, 24 and 48 in Alt+Tab and
+Explorer) drawn, rather than scaling another one itself. Sizes of 256 are stored as PNG, as
+Windows reads them, and the smaller ones as bitmaps.
 
     make_icon.py MAINICON.xpm OUTPUT.ico SIZE...
 """
@@ -25,59 +28,98 @@ def read_xpm(path):
     return width, height, rows
 
 
-def icon_image(width, height, rows, factor):
-    w, h = width * factor, height * factor
-    pixels = bytearray()
-    mask = bytearray()
-    mask_stride = ((w + 31) // 32) * 4
-    for y in reversed(range(h)):  # bottom-up rows
-        row = rows[y // factor]
-        bits = bytearray(mask_stride)
-        for x in range(w):
-            colour = row[x // factor]
-            if colour is None:
-                pixels += b"\0\0\0\0"
-                bits[x // 8] |= 0x80 >> (x % 8)
+def resample(width, height, rows, size):
+    """The picture at size by size as rows of (red, green, blue, alpha), each pixel the average
+    of the area it covers, weighted by opacity; exact in integers, so that every build writes
+    the same bytes."""
+    # In units of 1/size of a picture pixel along x (1/size along y): picture pixel x spans
+    # [x * size, (x + 1) * size), pixel X of the result [X * width, (X + 1) * width).
+    def spans(count, length):
+        result = []
+        for out in range(size):
+            lo, hi = out * length, (out + 1) * length
+            result.append([(i, min(hi, (i + 1) * size) - max(lo, i * size))
+                           for i in range(lo // size, min(count, (hi + size - 1) // size))])
+        return result
+
+    across, down = spans(width, width), spans(height, height)
+    area = width * height
+    out = []
+    for y_spans in down:
+        row = []
+        for x_spans in across:
+            alpha = red = green = blue = 0
+            for y, wy in y_spans:
+                for x, wx in x_spans:
+                    colour = rows[y][x]
+                    if colour is None:
+                        continue
+                    weight = wx * wy
+                    alpha += 255 * weight
+                    red += (colour >> 16 & 0xFF) * weight
+                    green += (colour >> 8 & 0xFF) * weight
+                    blue += (colour & 0xFF) * weight
+            opaque = alpha // 255
+            if opaque == 0:
+                row.append((0, 0, 0, 0))
             else:
-                pixels += struct.pack("<I", 0xFF000000 | colour)
+                row.append(tuple((c + opaque // 2) // opaque for c in (red, green, blue)) +
+                           ((alpha + area // 2) // area,))
+        out.append(row)
+    return out
+
+
+def icon_image(pixels):
+    size = len(pixels)
+    data = bytearray()
+    mask = bytearray()
+    mask_stride = ((size + 31) // 32) * 4
+    for row in reversed(pixels):  # bottom-up rows
+        bits = bytearray(mask_stride)
+        for x, (red, green, blue, alpha) in enumerate(row):
+            data += bytes((blue, green, red, alpha))
+            if alpha == 0:
+                bits[x // 8] |= 0x80 >> (x % 8)
         mask += bits
-    header = struct.pack("<IiiHHIIiiII", 40, w, h * 2, 1, 32, 0, len(pixels) + len(mask), 0, 0, 0, 0)
-    return w, h, header + pixels + mask
+    header = struct.pack("<IiiHHIIiiII", 40, size, size * 2, 1, 32, 0, len(data) + len(mask),
+                         0, 0, 0, 0)
+    return header + data + mask
 
 
-def png_image(width, height, rows, factor):
-    w, h = width * factor, height * factor
+def png_image(pixels):
+    size = len(pixels)
     raw = bytearray()
-    for y in range(h):
+    for row in pixels:
         raw.append(0)  # no filter
-        for x in range(w):
-            colour = rows[y // factor][x // factor]
-            raw += b"\0\0\0\0" if colour is None else struct.pack(">I", colour << 8 | 0xFF)
+        for pixel in row:
+            raw += bytes(pixel)
 
     def chunk(kind, data):
         return (struct.pack(">I", len(data)) + kind + data +
                 struct.pack(">I", zlib.crc32(kind + data) & 0xFFFFFFFF))
 
-    data = (b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", w, h, 8, 6, 0, 0, 0)) +
+    return (b"\x89PNG\r\n\x1a\n" +
+            chunk(b"IHDR", struct.pack(">IIBBBBB", size, size, 8, 6, 0, 0, 0)) +
             chunk(b"IDAT", zlib.compress(bytes(raw), 9)) + chunk(b"IEND", b""))
-    return w, h, data
 
 
 def main():
     source, output, *sizes = sys.argv[1:]
     width, height, rows = read_xpm(source)
+    if width != height:
+        sys.exit(f"the {width}x{height} picture is not square")
     images = []
-    for size in (int(s) for s in sizes):
-        if width != height or size % width:
-            sys.exit(f"{size} is not a whole multiple of the {width}x{height} picture")
+    for size in sorted(int(s) for s in sizes):
+        if not 1 <= size <= 256:
+            sys.exit(f"an icon cannot be {size} pixels")
         make = png_image if size >= 256 else icon_image
-        images.append(make(width, height, rows, size // width))
+        images.append((size, make(resample(width, height, rows, size))))
     data = struct.pack("<HHH", 0, 1, len(images))
     offset = 6 + 16 * len(images)
-    for w, h, image in images:
-        data += struct.pack("<BBBBHHII", w % 256, h % 256, 0, 0, 1, 32, len(image), offset)
+    for size, image in images:
+        data += struct.pack("<BBBBHHII", size % 256, size % 256, 0, 0, 1, 32, len(image), offset)
         offset += len(image)
-    for _, _, image in images:
+    for _, image in images:
         data += image
     with open(output, "wb") as file:
         file.write(data)

@@ -6,8 +6,8 @@
 //   tarnvel_wintool client CAPTION   prints the screen position and size of the client area of
 //                                    the top-level window so captioned: "LEFT TOP WIDTH HEIGHT"
 //   tarnvel_wintool exeinfo PATH     prints what Explorer shows of an executable: the sizes of
-//                                    its icon MAINICON ("icon 32 64 256") and the strings of its
-//                                    version information ("ProductName=...")
+//                                    its icon MAINICON ("icon 16 24 32 48 64 256") and the strings
+//                                    of its version information ("ProductName=...")
 //
 // Exits 0 when done, 2 on wrong arguments, 1 when the window is not found.
 

@@ -234,7 +234,7 @@ class ExeFileTest(unittest.TestCase):
                               stdin=subprocess.DEVNULL)
         self.assertEqual(info.returncode, 0, info.stderr)
         lines = info.stdout.splitlines()
-        self.assertIn("icon 32 64 256", lines)
+        self.assertIn("icon 16 24 32 48 64 256", lines)
         for line in ("ProductName=Vorns of Tarnvel", "OriginalFilename=tarnvel.exe",
                      "FileVersion=" + Options.version):
             self.assertIn(line, lines)
