@@ -216,13 +216,21 @@ class ZipTest(unittest.TestCase):
         with zipfile.ZipFile(Options.zip) as archive:
             names = set(archive.namelist())
             folder = f"tarnvel-{Options.version}-windows/"
-            for name in ("tarnvel.exe", "README.md", "licences/tarnvel-and-fonts.txt",
+            for name in ("tarnvel.exe", "README.txt", "licences/tarnvel-and-fonts.txt",
                          "licences/mingw-w64-runtime.txt", "licences/gcc-runtime.txt"):
                 self.assertIn(folder + name, names)
             self.assertTrue(all(n.startswith(folder) for n in names), names)
             self.assertFalse([n for n in names if n.lower().endswith(".dll")])
             with open(Config.exe, "rb") as exe:
                 self.assertEqual(archive.read(folder + "tarnvel.exe"), exe.read())
+            # The player's README, for Notepad: how to start the program, past SmartScreen.
+            readme = archive.read(folder + "README.txt")
+            self.assertNotIn(b"@", readme, "a name left unconfigured")
+            self.assertEqual(readme.count(b"\n"), readme.count(b"\r\n"), "a line ends in LF alone")
+            text = readme.decode("ascii")
+            for words in ("tarnvel.exe", "Extract All", "More info", "Run anyway",
+                          Options.version):
+                self.assertIn(words, text)
 
 
 class ExeFileTest(unittest.TestCase):

@@ -1,15 +1,19 @@
 #!/usr/bin/env python3
 """The Windows build's packing scripts on small fixtures: the icon file that make_icon.py writes
-(its sizes, pixels squares at whole multiples, averages elsewhere).
+(its sizes, pixels squares at whole multiples, averages elsewhere) and the zip that make_zip.py
+packs (the same bytes whatever the files' times, permissions and the time of packing; dated
+SOURCE_DATE_EPOCH; Windows line endings in text files).
 
     test_packing.py SCRIPTS_DIR
 """
+import os
 import pathlib
 import struct
 import subprocess
 import sys
 import tempfile
 import unittest
+import zipfile
 import zlib
 
 SCRIPTS = None
@@ -131,6 +135,72 @@ class IconTest(unittest.TestCase):
                 done = run("make_icon.py", self.dir / "fixture.xpm", self.dir / "bad.ico", size)
                 self.assertNotEqual(done.returncode, 0)
                 self.assertFalse((self.dir / "bad.ico").exists())
+
+
+class ZipTest(unittest.TestCase):
+    def setUp(self):
+        self.dir = tempfile.TemporaryDirectory()
+        self.addCleanup(self.dir.cleanup)
+        self.root = pathlib.Path(self.dir.name)
+        self.files = {
+            "tarnvel.exe": b"MZ\x00\x01\n\r\n",
+            "README.txt": b"line one\nline two\r\nline three",
+            "licences/gcc.txt": b"licence\n",
+        }
+
+    def write_files(self, name, mode):
+        folder = self.root / name
+        for path, data in self.files.items():
+            target = folder / path
+            target.parent.mkdir(parents=True, exist_ok=True)
+            target.write_bytes(data)
+            target.chmod(mode)
+        return folder
+
+    def pack(self, folder, output, epoch=None):
+        env = dict(os.environ)
+        env.pop("SOURCE_DATE_EPOCH", None)
+        if epoch is not None:
+            env["SOURCE_DATE_EPOCH"] = str(epoch)
+        pairs = [f"{path}={folder / path}" for path in self.files]
+        # Not a git checkout: without SOURCE_DATE_EPOCH the entries take the earliest date.
+        done = run("make_zip.py", output, "game-1.0", self.root, *pairs, env=env)
+        self.assertEqual(done.returncode, 0, done.stderr)
+        return output.read_bytes()
+
+    def test_the_same_files_give_the_same_bytes_however_they_lie_on_disk(self):
+        first = self.pack(self.write_files("a", 0o644), self.root / "a.zip", epoch=1700000000)
+        second_files = self.write_files("b", 0o600)
+        os.utime(second_files / "README.txt", (1000000000, 1000000000))
+        second = self.pack(second_files, self.root / "b.zip", epoch=1700000000)
+        self.assertEqual(first, second)
+
+    def test_entries_are_in_one_folder_in_order_and_dated_source_date_epoch(self):
+        cases = [
+            (1700000000, (2023, 11, 14, 22, 13, 20)),
+            # Zip dates begin in 1980 and count seconds in twos.
+            (1700000001, (2023, 11, 14, 22, 13, 20)),
+            (0, (1980, 1, 1, 0, 0, 0)),
+            (None, (1980, 1, 1, 0, 0, 0)),
+        ]
+        folder = self.write_files("a", 0o644)
+        for epoch, date in cases:
+            with self.subTest(epoch=epoch):
+                self.pack(folder, self.root / "out.zip", epoch=epoch)
+                with zipfile.ZipFile(self.root / "out.zip") as archive:
+                    names = archive.namelist()
+                    self.assertEqual(names, ["game-1.0/", "game-1.0/README.txt",
+                                             "game-1.0/licences/", "game-1.0/licences/gcc.txt",
+                                             "game-1.0/tarnvel.exe"])
+                    self.assertEqual({info.date_time for info in archive.infolist()}, {date})
+
+    def test_text_files_get_windows_line_endings_and_others_are_kept_as_they_are(self):
+        self.pack(self.write_files("a", 0o644), self.root / "out.zip", epoch=1700000000)
+        with zipfile.ZipFile(self.root / "out.zip") as archive:
+            self.assertEqual(archive.read("game-1.0/README.txt"),
+                             b"line one\r\nline two\r\nline three")
+            self.assertEqual(archive.read("game-1.0/licences/gcc.txt"), b"licence\r\n")
+            self.assertEqual(archive.read("game-1.0/tarnvel.exe"), self.files["tarnvel.exe"])
 
 
 def main():
