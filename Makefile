@@ -34,7 +34,7 @@ WINDOWS_BUILD    ?= build-windows
 WINDOWS_HOST     ?= $(WINDOWS_BUILD)/host
 WINDOWS_PACKAGES := $(BUILD_PACKAGES) g++-mingw-w64-x86-64-posix googletest python3
 WINE_PACKAGES    := wine64 wine xvfb xdotool x11-utils x11-apps imagemagick
-.PHONY: windows test-windows bench-windows
+.PHONY: windows test-windows bench-windows reproducible-windows
 
 deps:
 	$(call install_missing,$(BUILD_PACKAGES))
@@ -109,11 +109,22 @@ windows:
 	    -DTARNVEL_HOST_GLYPH_GENERATOR=$(abspath $(WINDOWS_HOST))/ui/text/glyphs/tarnvel_make_glyphs
 	cmake --build $(WINDOWS_BUILD) -j$(JOBS) --target tarnvel_windows_zip $(if $(WINDOWS_TESTS),all)
 
-# The headless suite and the back end's tests under wine, then tarnvel.exe played under wine.
+# The headless suite and the back end's tests under wine, then tarnvel.exe played under wine,
+# then the exe and the zip built twice more to compare their bytes.
 test-windows:
 	$(call install_missing,$(WINDOWS_PACKAGES) $(WINE_PACKAGES))
 	$(MAKE) windows WINDOWS_TESTS=1
 	python3 -B tests/windows/run_under_wine.py --build $(WINDOWS_BUILD) --jobs $(JOBS)
+	$(MAKE) reproducible-windows
+
+# tarnvel.exe and its zip built twice more, in folders of other paths, another time zone and
+# umask: both builds must give the same bytes.
+reproducible-windows:
+	$(call install_missing,$(WINDOWS_PACKAGES))
+	cmake -S . -B $(WINDOWS_HOST) -DCMAKE_BUILD_TYPE=Release -DTARNVEL_TESTS=OFF
+	cmake --build $(WINDOWS_HOST) -j$(JOBS) --target tarnvel_make_glyphs
+	python3 -B tests/windows/check_reproducible.py --work $(WINDOWS_BUILD)/reproducible \
+	    --glyphs $(abspath $(WINDOWS_HOST))/ui/text/glyphs/tarnvel_make_glyphs --jobs $(JOBS)
 
 # tarnvel.exe under wine beside a bare Win32 program: start-up, CPU idle and playing, size.
 bench-windows:
