@@ -13,11 +13,11 @@ TWindowRole TScriptDesktop::RoleOf(TWindowId window) const {
     return it == FRoles.end() ? TWindowRole::Main : it->second;
 }
 
-void TScriptDesktop::ShowWindow(TWindowId window, int left, int top) {
+void TScriptDesktop::ShowWindow(TWindowId window, int left, int top, TPlacement placement) {
     TWindowRole role = RoleOf(window);
     if (role != TWindowRole::Main && !IsVisible(window))
         FPlayer.BoxShown(role);
-    THeadlessDesktop::ShowWindow(window, left, top);
+    THeadlessDesktop::ShowWindow(window, left, top, placement);
 }
 
 bool TScriptDesktop::WaitEvent(TEvent& event, int timeoutMs) {

@@ -32,7 +32,7 @@ public:
     explicit TScriptDesktop(TDesktopPlayer& player) : FPlayer(player) {}
 
     TWindowId CreateWindow(const TWindowSpec& request) override;
-    void ShowWindow(TWindowId window, int left, int top) override;
+    void ShowWindow(TWindowId window, int left, int top, TPlacement placement) override;
     bool WaitEvent(TEvent& event, int timeoutMs) override;
     void HoldFrame() override;
 

@@ -34,6 +34,8 @@ TEST_F(NewGame, PromptComesBeforeTheWindowAndDefaultsToJeb) {
     EXPECT_EQ(LowScore, 0);
     EXPECT_TRUE(Desk.IsVisible(Main()));
     EXPECT_EQ(Desk.Caption(Main()), "Vorns of Tarnvel");
+    // The program's own title, which the desktop shows for it beside the window's caption.
+    EXPECT_EQ(Desk.ApplicationTitle(), "Tarnvel");
 }
 
 struct TNameCase {

@@ -25,9 +25,9 @@ public:
     std::function<void(TWindowId, const TBitmap&)> OnPresent;
     std::function<void(TWindowId)> OnShow;
 
-    void ShowWindow(TWindowId w, int left, int top) override {
+    void ShowWindow(TWindowId w, int left, int top, TPlacement placement) override {
         bool shown = FInner.IsVisible(w);
-        FInner.ShowWindow(w, left, top);
+        FInner.ShowWindow(w, left, top, placement);
         if (OnShow && !shown)
             OnShow(w);
     }

@@ -71,7 +71,7 @@ TEST(SdlStart, FindsTheXServerAndWaitsWithoutSpinning) {
         EXPECT_EQ(desktop.DriverName(), "x11");
         EXPECT_EQ(desktop.ScreenSize(), (TSize{800, 600}));
         TWindowId window = desktop.CreateWindow({"X11", {521, 271}, TWindowRole::Main, "", 0});
-        desktop.ShowWindow(window, 100, 80);
+        desktop.ShowWindow(window, 100, 80, TPlacement::At);
         TBitmap frame = Pattern(521, 271, 6);
         desktop.Present(window, frame, Whole(frame));
         EXPECT_EQ(WindowPixels(window), frame);

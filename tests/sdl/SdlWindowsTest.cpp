@@ -49,7 +49,7 @@ TEST_F(SdlWindows, CreatesFixedSizeHiddenWindows) {
     EXPECT_STREQ(SDL_GetWindowTitle(SDL_GetWindowFromID(main)), "Vorns of Tarnvel");
 
     // A box's window is kept, hidden, for the next box, which gets it as it asks for it.
-    Desktop->ShowWindow(box, 10, 10);
+    Desktop->ShowWindow(box, 10, 10, TPlacement::At);
     Desktop->DestroyWindow(box);
     SDL_Window* kept = SDL_GetWindowFromID(box);
     ASSERT_NE(kept, nullptr);
@@ -75,7 +75,7 @@ TEST_F(SdlWindows, ShowsTheOuterFrameAtThePlaceGiven) {
     // The dummy driver has no window manager, hence no frame.
     TFrameExtents frame = Desktop->FrameExtents(window);
     EXPECT_EQ(frame.Left + frame.Top + frame.Right + frame.Bottom, 0);
-    Desktop->ShowWindow(window, 70, 50);
+    Desktop->ShowWindow(window, 70, 50, TPlacement::At);
     SDL_Window* handle = SDL_GetWindowFromID(window);
     EXPECT_TRUE(SDL_GetWindowFlags(handle) & SDL_WINDOW_SHOWN);
     int x = 0, y = 0;
@@ -88,7 +88,7 @@ TEST_F(SdlWindows, ShowsTheOuterFrameAtThePlaceGiven) {
 
 TEST_F(SdlWindows, PresentsTheFrameAndThenItsChangedRectangles) {
     TWindowId window = NewWindow();
-    Desktop->ShowWindow(window, 0, 0);
+    Desktop->ShowWindow(window, 0, 0, TPlacement::At);
     TBitmap frame = Pattern(40, 30, 1);
     Desktop->Present(window, frame, Whole(frame));
     EXPECT_EQ(WindowPixels(window), frame);
@@ -109,7 +109,7 @@ TEST_F(SdlWindows, DrawsOnlyWhileTheWindowIsShown) {
     TWindowId window = NewWindow();
     TBitmap first = Pattern(40, 30, 4);
     Desktop->Present(window, first, Whole(first));
-    Desktop->ShowWindow(window, 0, 0);
+    Desktop->ShowWindow(window, 0, 0, TPlacement::At);
     EXPECT_NE(WindowPixels(window), first);
     Desktop->Present(window, first, Whole(first));
     EXPECT_EQ(WindowPixels(window), first);
@@ -119,13 +119,13 @@ TEST_F(SdlWindows, DrawsOnlyWhileTheWindowIsShown) {
     TRect changed{0, 0, 10, 10};
     second.FillRect(changed, clRed);
     Desktop->Present(window, second, {changed});
-    Desktop->ShowWindow(window, 0, 0);
+    Desktop->ShowWindow(window, 0, 0, TPlacement::At);
     EXPECT_EQ(WindowPixels(window), first);
 }
 
 TEST_F(SdlWindows, AsksForTheFrameAgainWhenTheWindowIsExposed) {
     TWindowId window = NewWindow();
-    Desktop->ShowWindow(window, 0, 0);
+    Desktop->ShowWindow(window, 0, 0, TPlacement::At);
     TBitmap frame = Pattern(40, 30, 5);
     Desktop->Present(window, frame, Whole(frame));
     Drain();
@@ -147,7 +147,7 @@ TEST_F(SdlWindows, AsksForTheFrameAgainWhenTheWindowIsExposed) {
 TEST_F(SdlWindows, DrawsTheWholeFrameIntoASurfaceMadeAfresh) {
     TWindowId window = NewWindow();
     SDL_Window* handle = SDL_GetWindowFromID(window);
-    Desktop->ShowWindow(window, 0, 0);
+    Desktop->ShowWindow(window, 0, 0, TPlacement::At);
     TBitmap frame = Pattern(40, 30, 7);
     Desktop->Present(window, frame, Whole(frame));
     // A change of size makes SDL drop the surface; the window gets its size back, and the
@@ -170,7 +170,7 @@ TEST_F(SdlWindows, DrawsTheWholeFrameIntoASurfaceMadeAfresh) {
 
 TEST_F(SdlWindows, AsksForAFrameWhenExposedBeforeTheFirst) {
     TWindowId window = NewWindow();
-    Desktop->ShowWindow(window, 0, 0);
+    Desktop->ShowWindow(window, 0, 0, TPlacement::At);
     Drain();
     PushWindowEvent(window, SDL_WINDOWEVENT_EXPOSED);
     TEvent event;
@@ -197,8 +197,8 @@ TEST(SdlWindowsOnX11, AWindowThatAnotherClientDestroysIsClosed) {
     TSdlDesktop desktop("tarnvel-test");
     TWindowId kept = desktop.CreateWindow({"Kept", {64, 48}, TWindowRole::Main, "", 0});
     TWindowId window = desktop.CreateWindow({"Gone", {64, 48}, TWindowRole::Main, "", 0});
-    desktop.ShowWindow(kept, 0, 0);
-    desktop.ShowWindow(window, 100, 0);
+    desktop.ShowWindow(kept, 0, 0, TPlacement::At);
+    desktop.ShowWindow(window, 100, 0, TPlacement::At);
     ASSERT_TRUE(DestroyAsAnotherClient(xvfb.Display(), X11WindowOf(SDL_GetWindowFromID(window))));
     TEvent event;
     bool closed = false;
@@ -246,7 +246,7 @@ TEST(SdlWindowsOnX11, TheWindowsThatAnEarlierDesktopDestroyedAreNoneOfTheNextOne
     std::vector<TWindowId> windows = makeWindows(second);
     std::vector<unsigned long> reused;
     for (TWindowId window : windows) {
-        second.ShowWindow(window, 10, 10);
+        second.ShowWindow(window, 10, 10, TPlacement::At);
         unsigned long x = X11WindowOf(SDL_GetWindowFromID(window));
         for (unsigned long gone : destroyed)
             if (gone == x)

@@ -8,6 +8,9 @@ class TForwardingDesktop : public TDesktop {
 public:
     explicit TForwardingDesktop(TDesktop& inner) : FInner(inner) {}
 
+    void SetApplicationTitle(const std::string& title) override {
+        FInner.SetApplicationTitle(title);
+    }
     TWindowId CreateWindow(const TWindowSpec& request) override {
         return FInner.CreateWindow(request);
     }
@@ -15,8 +18,8 @@ public:
         FInner.SetCaption(window, caption);
     }
     void SetIcon(TWindowId window, const TBitmap& icon) override { FInner.SetIcon(window, icon); }
-    void ShowWindow(TWindowId window, int left, int top) override {
-        FInner.ShowWindow(window, left, top);
+    void ShowWindow(TWindowId window, int left, int top, TPlacement placement) override {
+        FInner.ShowWindow(window, left, top, placement);
     }
     void HideWindow(TWindowId window) override { FInner.HideWindow(window); }
     void DestroyWindow(TWindowId window) override { FInner.DestroyWindow(window); }

@@ -9,7 +9,8 @@
 #include <vector>
 
 // The seam between the class library and a window system. A back end provides:
-//  - windows: create hidden, caption, icon, show at an outer position, hide, destroy;
+//  - the program's title, shown for the running program;
+//  - windows: create hidden, caption, icon, show at an outer position or centred, hide, destroy;
 //  - the screen's size and the frame a window gets around its client area;
 //  - presenting a finished RGB frame of a window's client area (changed rectangles only);
 //  - the next window-system event, waiting at most a timeout (0 polls, -1 waits for ever);
@@ -48,6 +49,9 @@ struct TWindowSpec {
     TWindowId ModalFor = 0; // the window a box belongs to, or 0
 };
 
+// Where a window goes as it is shown: at the position given, or centred on the screen.
+enum class TPlacement : std::uint8_t { At, Centred };
+
 // The outer frame's thickness around the client area, in pixels.
 struct TFrameExtents {
     int Left = 0;
@@ -60,12 +64,19 @@ class TDesktop {
 public:
     virtual ~TDesktop() = default;
 
+    // The program's own name, as the desktop shows it for the running program beside its
+    // windows' captions: in the list of running programs and under a minimised window's icon.
+    virtual void SetApplicationTitle(const std::string& title) = 0;
+
     virtual TWindowId CreateWindow(const TWindowSpec& request) = 0;
     virtual void SetCaption(TWindowId window, const std::string& caption) = 0;
     virtual void SetIcon(TWindowId window, const TBitmap& icon) = 0;
     // Shows the window with the top left corner of its outer frame at (left, top); a negative
     // position keeps the place it had. Frames are presented only while a window is shown.
-    virtual void ShowWindow(TWindowId window, int left, int top) = 0;
+    // Centred, (left, top) is the centre as the class library reckons it from ScreenSize and
+    // FrameExtents; a back end whose screen or frames are not made of whole pixels of the
+    // window (a scaled display) centres the window exactly instead.
+    virtual void ShowWindow(TWindowId window, int left, int top, TPlacement placement) = 0;
     virtual void HideWindow(TWindowId window) = 0;
     virtual void DestroyWindow(TWindowId window) = 0;
 

@@ -29,6 +29,11 @@ TApplication::~TApplication() {
         Application = nullptr;
 }
 
+void TApplication::SetTitle(const std::string& title) {
+    FTitle = title;
+    FDesktop.SetApplicationTitle(title);
+}
+
 void TApplication::SetExeName(const std::string& path) {
     // Through UTF-8 both ways: a path made of plain chars is in the system's code page on
     // Windows, which would garble a name beyond ASCII.

@@ -28,7 +28,8 @@ public:
     TApplication& operator=(const TApplication&) = delete;
 
     const std::string& Title() const { return FTitle; }
-    void SetTitle(const std::string& title) { FTitle = title; }
+    // The program's title, which the desktop shows for the running program.
+    void SetTitle(const std::string& title);
     // The program's executable; boxes are titled with its file name (empty until it is set).
     void SetExeName(const std::string& path);
     const std::string& ExeFileName() const { return FExeFileName; }

@@ -88,6 +88,7 @@ void TForm::Show() {
         CreateHandle();
     TDesktop& desktop = Application->Desktop();
     int left = -1, top = -1;
+    const TPlacement placement = FShownBefore ? TPlacement::At : TPlacement::Centred;
     if (!FShownBefore) {
         // Centred on the screen by the outer size at the first show; later shows keep the place.
         TFrameExtents frame = desktop.FrameExtents(FHandle);
@@ -100,7 +101,7 @@ void TForm::Show() {
         FScreenLeft = left;
         FScreenTop = top;
     }
-    desktop.ShowWindow(FHandle, left, top);
+    desktop.ShowWindow(FHandle, left, top, placement);
     FVisible = true;
     InvalidateAll();
     Update();

@@ -63,7 +63,7 @@ void THeadlessDesktop::SetIcon(TWindowId window, const TBitmap&) {
     FWindows.at(window).HasIcon = true;
 }
 
-void THeadlessDesktop::ShowWindow(TWindowId id, int left, int top) {
+void THeadlessDesktop::ShowWindow(TWindowId id, int left, int top, TPlacement) {
     TWindow& window = FWindows.at(id);
     if (left >= 0 && top >= 0) {
         window.Left = left;

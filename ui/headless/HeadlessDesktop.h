@@ -44,10 +44,11 @@ public:
     explicit THeadlessDesktop(TSize screen = {1024, 768});
 
     // The seam.
+    void SetApplicationTitle(const std::string& title) override { FApplicationTitle = title; }
     TWindowId CreateWindow(const TWindowSpec& request) override;
     void SetCaption(TWindowId window, const std::string& caption) override;
     void SetIcon(TWindowId window, const TBitmap& icon) override;
-    void ShowWindow(TWindowId window, int left, int top) override;
+    void ShowWindow(TWindowId window, int left, int top, TPlacement placement) override;
     void HideWindow(TWindowId window) override;
     void DestroyWindow(TWindowId window) override;
     TSize ScreenSize() override { return FScreen; }
@@ -114,6 +115,7 @@ public:
     const std::vector<std::string>& Failures() const { return FFailures; }
 
     // The windows.
+    const std::string& ApplicationTitle() const { return FApplicationTitle; }
     TWindowId MainWindow() const { return FMainWindow; }
     bool Exists(TWindowId window) const { return FWindows.count(window) > 0; }
     bool IsVisible(TWindowId window) const;
@@ -153,6 +155,7 @@ private:
     void CheckTimeLimit() const;
 
     TSize FScreen;
+    std::string FApplicationTitle;
     TFrameExtents FFrame{0, 0, 0, 0};
     std::int64_t FNow = 0;
     std::int64_t FTimeOfDay = 12 * 3600 * 1000;

@@ -133,7 +133,7 @@ void TSdlDesktop::SetIcon(TWindowId window, const TBitmap& icon) {
     SDL_FreeSurface(surface);
 }
 
-void TSdlDesktop::ShowWindow(TWindowId window, int left, int top) {
+void TSdlDesktop::ShowWindow(TWindowId window, int left, int top, TPlacement) {
     TWindow* w = Find(window);
     if (!w)
         return;

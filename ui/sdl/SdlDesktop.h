@@ -35,11 +35,12 @@ public:
     TSdlDesktop(const TSdlDesktop&) = delete;
     TSdlDesktop& operator=(const TSdlDesktop&) = delete;
 
+    void SetApplicationTitle(const std::string&) override {}
     // The ids are SDL's window ids, so SDL_GetWindowFromID finds the window.
     TWindowId CreateWindow(const TWindowSpec& request) override;
     void SetCaption(TWindowId window, const std::string& caption) override;
     void SetIcon(TWindowId window, const TBitmap& icon) override;
-    void ShowWindow(TWindowId window, int left, int top) override;
+    void ShowWindow(TWindowId window, int left, int top, TPlacement placement) override;
     void HideWindow(TWindowId window) override;
     void DestroyWindow(TWindowId window) override;
 

@@ -243,7 +243,7 @@ void TWebDesktop::SetIcon(TWindowId window, const TBitmap& icon) {
     WebSetIcon(rgba.data(), icon.Width(), icon.Height());
 }
 
-void TWebDesktop::ShowWindow(TWindowId window, int, int) {
+void TWebDesktop::ShowWindow(TWindowId window, int, int, TPlacement) {
     TWindow* w = Find(window);
     if (!w)
         return;

@@ -35,10 +35,13 @@ public:
     TWebDesktop(const TWebDesktop&) = delete;
     TWebDesktop& operator=(const TWebDesktop&) = delete;
 
+    // The page is the running program: its title is the main window's caption, which the
+    // browser shows on the tab, and the program's own title has nowhere else to go.
+    void SetApplicationTitle(const std::string&) override {}
     TWindowId CreateWindow(const TWindowSpec& request) override;
     void SetCaption(TWindowId window, const std::string& caption) override;
     void SetIcon(TWindowId window, const TBitmap& icon) override;
-    void ShowWindow(TWindowId window, int left, int top) override;
+    void ShowWindow(TWindowId window, int left, int top, TPlacement placement) override;
     void HideWindow(TWindowId window) override;
     void DestroyWindow(TWindowId window) override;
 

@@ -511,7 +511,7 @@ void TWin32Desktop::SetIcon(TWindowId window, const TBitmap& icon) {
     w->SmallIcon = small;
 }
 
-void TWin32Desktop::ShowWindow(TWindowId window, int left, int top) {
+void TWin32Desktop::ShowWindow(TWindowId window, int left, int top, TPlacement) {
     TImpl::TWindow* w = F->Find(window);
     if (!w)
         return;

@@ -32,10 +32,11 @@ public:
     TWin32Desktop(const TWin32Desktop&) = delete;
     TWin32Desktop& operator=(const TWin32Desktop&) = delete;
 
+    void SetApplicationTitle(const std::string&) override {}
     TWindowId CreateWindow(const TWindowSpec& request) override;
     void SetCaption(TWindowId window, const std::string& caption) override;
     void SetIcon(TWindowId window, const TBitmap& icon) override;
-    void ShowWindow(TWindowId window, int left, int top) override;
+    void ShowWindow(TWindowId window, int left, int top, TPlacement placement) override;
     void HideWindow(TWindowId window) override;
     void DestroyWindow(TWindowId window) override;
 
