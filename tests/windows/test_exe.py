@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """tarnvel.exe played under wine in Xvfb, as a Windows player would: the name prompt first, a
 name typed, Esc, a jump, a held Shift jumping again, the crash box answered, Alt+F4 ending the
-program with 0; and the window at 200 %, each game pixel a square of 2 by 2.
+program with 0; and the windows at 200 % and 300 %, centred to the pixel, each game pixel a
+square.
 
     test_exe.py --exe tarnvel.exe --wintool tarnvel_wintool.exe --prefix PREFIX --assets DIR
                 --version X.Y.Z --zip tarnvel-X.Y.Z-windows.zip
@@ -178,33 +179,54 @@ class ExeTest(unittest.TestCase):
             x.key("alt+F4", window=main)
             self.assertEqual(game.program.wait_exit(60), 0, game.program.output()[1])
 
-    def test_at_200_percent_each_game_pixel_is_a_2_by_2_square(self):
-        with xh.XServer(width=1600, height=1200) as x:
-            game, main = self.start(x, dpi=192)
-            self.assertEqual(game.client[2:], (1042, 542))
-            shots = []
+    def test_at_200_and_300_percent_windows_are_centred_and_game_pixels_are_squares(self):
+        for dpi, scale in ((192, 2), (288, 3)):
+            with self.subTest(scale=f"{100 * scale} %"), xh.XServer(width=2400,
+                                                                   height=1400) as x:
+                game = WineGame(x, self, dpi)
+                prompt = game.wait_prompt()
+                self.assertCentredToThePixel(x, prompt, "the name prompt")
+                x.type(NAME, window=prompt)
+                x.key("Return")
+                main = game.wait_main()
+                x.wait_gone(prompt)
+                self.assertEqual(game.client[2:], (521 * scale, 271 * scale))
+                self.assertCentredToThePixel(x, main, "the main window")
+                self.assertGamePixelsAreSquares(game, main, scale)
+                x.key("alt+F4", window=main)
+                self.assertEqual(game.program.wait_exit(60), 0, game.program.output()[1])
 
-            def settled():
-                shot = game.screenshot(main)
-                shots.append(shot)
-                green = all(shot.pixel(x_, shot.height - 1) == tg.GREEN for x_ in (0, 1041))
-                return shot if green and len(shots) > 1 and shots[-2] == shot else None
+    def assertCentredToThePixel(self, x, window, what):
+        # Without a window manager wine draws the frame itself: the X window is all of it.
+        left, top, width, height, _ = x.geometry(window)
+        screen_width, screen_height = x.screen_size()
+        self.assertEqual((left, top), ((screen_width - width) // 2, (screen_height - height) // 2),
+                         f"{what}, {width} by {height}, on a screen of {screen_width} by "
+                         f"{screen_height}")
 
-            shot = xh.wait_for(settled, what="the main window's first frame at 200 %")
-            game_pixels = bytearray()
-            for y in range(271):
-                for x_ in range(521):
-                    colour = shot.pixel(2 * x_, 2 * y)
-                    square = {shot.pixel(2 * x_ + dx, 2 * y + dy) for dx in (0, 1) for dy in (0, 1)}
-                    if square != {colour}:
-                        self.fail(f"game pixel ({x_}, {y}) is not one colour: {square}" +
-                                  tg.keep(shot, "wine-200"))
-                    game_pixels += bytes(colour)
-            self.assertEqual(tg.Scene(xh.Image(521, 271, game_pixels)).rook, (72, 224),
-                             "the car, in game pixels, where it starts")
-            x.key("alt+F4", window=main)
-            self.assertEqual(game.program.wait_exit(60), 0, game.program.output()[1])
+    def assertGamePixelsAreSquares(self, game, main, scale):
+        shots = []
+        right = 521 * scale - 1
 
+        def settled():
+            shot = game.screenshot(main)
+            shots.append(shot)
+            green = all(shot.pixel(x_, shot.height - 1) == tg.GREEN for x_ in (0, right))
+            return shot if green and len(shots) > 1 and shots[-2] == shot else None
+
+        shot = xh.wait_for(settled, what=f"the main window's first frame at {100 * scale} %")
+        game_pixels = bytearray()
+        square = [(dx, dy) for dx in range(scale) for dy in range(scale)]
+        for y in range(271):
+            for x_ in range(521):
+                colour = shot.pixel(scale * x_, scale * y)
+                seen = {shot.pixel(scale * x_ + dx, scale * y + dy) for dx, dy in square}
+                if seen != {colour}:
+                    self.fail(f"game pixel ({x_}, {y}) is not one colour: {seen}" +
+                              tg.keep(shot, f"wine-{100 * scale}"))
+                game_pixels += bytes(colour)
+        self.assertEqual(tg.Scene(xh.Image(521, 271, game_pixels)).rook, (72, 224),
+                         "the car, in game pixels, where it starts")
 
 # DLLs that every Windows has; anything else would have to lie beside the executable.
 SYSTEM_DLLS = {"advapi32.dll", "dwmapi.dll", "gdi32.dll", "kernel32.dll", "msvcrt.dll",

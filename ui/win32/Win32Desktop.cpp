@@ -511,11 +511,20 @@ void TWin32Desktop::SetIcon(TWindowId window, const TBitmap& icon) {
     w->SmallIcon = small;
 }
 
-void TWin32Desktop::ShowWindow(TWindowId window, int left, int top, TPlacement) {
+void TWin32Desktop::ShowWindow(TWindowId window, int left, int top, TPlacement placement) {
     TImpl::TWindow* w = F->Find(window);
     if (!w)
         return;
-    if (left >= 0 && top >= 0) {
+    if (placement == TPlacement::Centred) {
+        // By the frame and the screen in device pixels: in game pixels both are rounded.
+        RECT outer{};
+        GetWindowRect(w->Handle, &outer);
+        const int x =
+            std::max(0, int(GetSystemMetrics(SM_CXSCREEN) - (outer.right - outer.left)) / 2);
+        const int y =
+            std::max(0, int(GetSystemMetrics(SM_CYSCREEN) - (outer.bottom - outer.top)) / 2);
+        SetWindowPos(w->Handle, nullptr, x, y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    } else if (left >= 0 && top >= 0) {
         const int scale = F->SystemScale();
         SetWindowPos(w->Handle, nullptr, left * scale, top * scale, 0, 0,
                      SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);

@@ -3,7 +3,8 @@
 // The Windows back end, straight over Win32 and GDI:
 //  - windows: fixed-size windows with caption, system menu and minimise button; a box is
 //    owned by its window and has no button of its own on the taskbar; a window dragged by its
-//    caption moves in the program's own loop, so that the game goes on meanwhile;
+//    caption moves in the program's own loop, so that the game goes on meanwhile; a window
+//    centred is centred to the device pixel;
 //  - the display's whole-number scale: the process is per-monitor DPI aware and every game
 //    pixel is shown as a square of scale by scale device pixels; positions and sizes across
 //    the seam are in game pixels;
