@@ -1,6 +1,7 @@
 // What the Win32 back end makes of the window messages Windows sends, each sent to a real
 // window as the system would: keys and their repeats, letters by position on other layouts,
-// text from WM_CHAR, Alt+F4, the clipboard, and the sizes it tells the class library.
+// text from WM_CHAR, Alt+F4, the clipboard, the sizes it tells the class library, and the
+// application window that stands for the program on the taskbar.
 
 #include "ui/win32/Win32Desktop.h"
 
@@ -182,6 +183,53 @@ TEST_F(Win32DesktopTest, SizesAreInGamePixelsAtTheDisplaysScale) {
     EXPECT_FALSE(style & WS_THICKFRAME);
     EXPECT_FALSE(style & WS_MAXIMIZEBOX);
     EXPECT_TRUE(style & WS_MINIMIZEBOX);
+}
+
+TEST_F(Win32DesktopTest, TheApplicationWindowOwnsTheOthersAndMinimisesTheProgram) {
+    const HWND application = static_cast<HWND>(Desktop.ApplicationHandle());
+    ASSERT_NE(application, nullptr);
+    Desktop.SetApplicationTitle("Tarnvel \xC3\xA9");
+    wchar_t title[32]{};
+    GetWindowTextW(application, title, 32);
+    EXPECT_STREQ(title, L"Tarnvel \u00E9");
+    EXPECT_EQ(GetWindow(Handle, GW_OWNER), application);
+    // It has the program's button on the taskbar: shown while a window is, never seen.
+    EXPECT_FALSE(IsWindowVisible(application));
+    Desktop.ShowWindow(Window, 10, 10, TPlacement::At);
+    EXPECT_TRUE(IsWindowVisible(application));
+    RECT rect{};
+    GetWindowRect(application, &rect);
+    EXPECT_TRUE(IsRectEmpty(&rect));
+
+    // The minimise button minimises the program, and the window goes with it; a box shown
+    // meanwhile waits for the program to be restored.
+    SendMessageW(Handle, WM_SYSCOMMAND, SC_MINIMIZE, 0);
+    EXPECT_TRUE(IsIconic(application));
+    EXPECT_FALSE(IsWindowVisible(Handle));
+    TWindowSpec boxRequest;
+    boxRequest.Caption = "Box";
+    boxRequest.ClientSize = {200, 80};
+    boxRequest.Role = TWindowRole::QuestionBox;
+    boxRequest.ModalFor = Window;
+    const TWindowId box = Desktop.CreateWindow(boxRequest);
+    const HWND boxHandle = static_cast<HWND>(Desktop.NativeHandle(box));
+    Desktop.ShowWindow(box, 20, 20, TPlacement::At);
+    EXPECT_FALSE(IsWindowVisible(boxHandle));
+    SendMessageW(application, WM_SYSCOMMAND, SC_RESTORE, 0);
+    EXPECT_FALSE(IsIconic(application));
+    EXPECT_TRUE(IsWindowVisible(Handle));
+    EXPECT_TRUE(IsWindowVisible(boxHandle));
+
+    Desktop.DestroyWindow(box);
+    Desktop.HideWindow(Window);
+    EXPECT_FALSE(IsWindowVisible(application)) << "a button left on the taskbar";
+
+    // The taskbar's Close asks to close the main window.
+    Events();
+    SendMessageW(application, WM_CLOSE, 0, 0);
+    const std::optional<TEvent> close = Only(TEventKind::Close);
+    ASSERT_TRUE(close);
+    EXPECT_EQ(close->Window, Window);
 }
 
 } // namespace

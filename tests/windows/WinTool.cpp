@@ -8,6 +8,18 @@
 //   tarnvel_wintool exeinfo PATH     prints what Explorer shows of an executable: the sizes of
 //                                    its icon MAINICON ("icon 16 24 32 48 64 256") and the strings
 //                                    of its version information ("ProductName=...")
+//   tarnvel_wintool windows          prints the desktop's top-level windows as the taskbar
+//                                    sees them, a line each: the caption, a tab, the owner's
+//                                    caption (empty if none), a tab, "visible" or "hidden",
+//                                    then " iconic" if minimised and " taskbar" if it has a
+//                                    button there (visible, unowned or WS_EX_APPWINDOW, not a
+//                                    tool window)
+//   tarnvel_wintool foreground       prints the caption of the window that has the keyboard
+//   tarnvel_wintool activate CAPTION brings the window so captioned to the front, as a click
+//                                    on its taskbar button or Alt+Tab does
+//   tarnvel_wintool command CAPTION minimize|restore|close
+//                                    sends the window the system command that its minimise
+//                                    button, its taskbar button or the taskbar's Close gives
 //
 // Exits 0 when done, 2 on wrong arguments, 1 when the window is not found.
 
@@ -63,6 +75,40 @@ int Client(const std::wstring& caption) {
     return 0;
 }
 
+std::string CaptionOf(HWND window) {
+    if (!window)
+        return {};
+    std::wstring text(256, L'\0');
+    text.resize(std::size_t(GetWindowTextW(window, text.data(), int(text.size()))));
+    return Utf8FromWide(text);
+}
+
+BOOL CALLBACK PrintWindow(HWND window, LPARAM) {
+    const HWND owner = GetWindow(window, GW_OWNER);
+    const LONG_PTR extended = GetWindowLongPtrW(window, GWL_EXSTYLE);
+    const bool visible = IsWindowVisible(window);
+    const bool taskbar =
+        visible && (!owner || (extended & WS_EX_APPWINDOW)) && !(extended & WS_EX_TOOLWINDOW);
+    std::printf("%s\t%s\t%s%s%s\n", CaptionOf(window).c_str(), CaptionOf(owner).c_str(),
+                visible ? "visible" : "hidden", IsIconic(window) ? " iconic" : "",
+                taskbar ? " taskbar" : "");
+    return TRUE;
+}
+
+int Command(const std::wstring& caption, const std::wstring& command) {
+    HWND window = FindWindowW(nullptr, caption.c_str());
+    const WPARAM code = command == L"minimize"  ? SC_MINIMIZE
+                        : command == L"restore" ? SC_RESTORE
+                        : command == L"close"   ? SC_CLOSE
+                                                : 0;
+    if (!code)
+        return 2;
+    if (!window)
+        return 1;
+    PostMessageW(window, WM_SYSCOMMAND, code, 0);
+    return 0;
+}
+
 int ExeInfo(const std::wstring& path) {
     HMODULE module = LoadLibraryExW(path.c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE);
     if (!module)
@@ -109,6 +155,20 @@ int wmain(int argc, wchar_t** argv) {
         return Client(argv[2]);
     if (command == L"exeinfo" && argc == 3)
         return ExeInfo(argv[2]);
-    std::fprintf(stderr, "usage: tarnvel_wintool hold VK MS | client CAPTION | exeinfo PATH\n");
+    if (command == L"windows" && argc == 2)
+        return EnumWindows(PrintWindow, 0) ? 0 : 1;
+    if (command == L"foreground" && argc == 2) {
+        std::printf("%s\n", CaptionOf(GetForegroundWindow()).c_str());
+        return 0;
+    }
+    if (command == L"activate" && argc == 3) {
+        HWND window = FindWindowW(nullptr, argv[2]);
+        return window && SetForegroundWindow(window) ? 0 : 1;
+    }
+    if (command == L"command" && argc == 4)
+        return Command(argv[2], argv[3]);
+    std::fprintf(stderr, "usage: tarnvel_wintool hold VK MS | client CAPTION | exeinfo PATH | "
+                         "windows | foreground | activate CAPTION | command CAPTION "
+                         "minimize|restore|close\n");
     return 2;
 }

@@ -1,8 +1,8 @@
 #!/usr/bin/env python3
 """tarnvel.exe played under wine in Xvfb, as a Windows player would: the name prompt first, a
 name typed, Esc, a jump, a held Shift jumping again, the crash box answered, Alt+F4 ending the
-program with 0; and the windows at 200 % and 300 %, centred to the pixel, each game pixel a
-square.
+program with 0; the program on the taskbar as "Tarnvel", minimised, restored and closed from
+there; and the windows at 200 % and 300 %, centred to the pixel, each game pixel a square.
 
     test_exe.py --exe tarnvel.exe --wintool tarnvel_wintool.exe --prefix PREFIX --assets DIR
                 --version X.Y.Z --zip tarnvel-X.Y.Z-windows.zip
@@ -64,6 +64,25 @@ class WineGame(tg.Game):
 
     def wintool(self, *args, timeout=30):
         return xh.Program(["wine", Options.wintool, *map(str, args)], self.env)
+
+    def ask(self, *args):
+        """What tarnvel_wintool prints, as lines. Now and then wine fails to start a program
+        at all: each question is asked until it is answered."""
+        def answer():
+            done = subprocess.run(["wine", Options.wintool, *map(str, args)], env=self.env,
+                                  capture_output=True, text=True, timeout=120,
+                                  stdin=subprocess.DEVNULL)
+            return (done.stdout.splitlines() or [""]) if done.returncode == 0 else None
+        return xh.wait_for(answer, what=f"tarnvel_wintool {' '.join(map(str, args))}")
+
+    def windows(self):
+        """{caption: (owner's caption, set of flags)} of the named top-level windows."""
+        found = {}
+        for line in self.ask("windows"):
+            caption, owner, flags = line.split("\t")
+            if caption:
+                found[caption] = (owner, set(flags.split()))
+        return found
 
     def client_area(self, caption):
         """(left, top, width, height) of a window's client area on the screen."""
@@ -227,6 +246,57 @@ class ExeTest(unittest.TestCase):
                 game_pixels += bytes(colour)
         self.assertEqual(tg.Scene(xh.Image(521, 271, game_pixels)).rook, (72, 224),
                          "the car, in game pixels, where it starts")
+
+    def test_the_taskbar_shows_tarnvel_which_minimises_restores_and_closes_the_game(self):
+        with xh.XServer() as x:
+            game = WineGame(x, self)
+            game.wait_prompt()
+            windows = game.windows()
+            # The program's title on a window that owns the others and has the one button.
+            self.assertEqual(windows.get("Tarnvel County Registrar", ("",))[0], "Tarnvel")
+            self.assertIn("taskbar", windows["Tarnvel"][1])
+            x.type(NAME)
+            x.key("Return")
+            main = game.wait_main()
+            windows = game.windows()
+            self.assertEqual(windows["Vorns of Tarnvel"], ("Tarnvel", {"visible"}),
+                             "the main window, owned, with no button of its own")
+            self.assertEqual(windows["Tarnvel"], ("", {"visible", "taskbar"}))
+            on_taskbar = sorted(c for c, (_, flags) in windows.items() if "taskbar" in flags)
+            self.assertNotIn("Vorns of Tarnvel", on_taskbar)
+            self.assertTrue(x.search("^Tarnvel$", tg.WINDOW_CLASS), "no X window is Tarnvel")
+
+            # The minimise button minimises the program: wine shows it captioned Tarnvel at
+            # the foot of the screen, and the main window goes.
+            game.ask("command", "Vorns of Tarnvel", "minimize")
+            xh.wait_for(lambda: not x.is_viewable(main), what="the main window to go")
+            self.assertEqual(game.windows()["Tarnvel"], ("", {"visible", "iconic", "taskbar"}))
+            label = x.search("^Tarnvel$", tg.WINDOW_CLASS)
+            self.assertEqual(len(label), 1)
+            self.assertGreater(x.geometry(label[0])[2], 1, "the minimised program has no label")
+
+            # Its taskbar button restores it, with the keyboard on the main window.
+            game.ask("command", "Tarnvel", "restore")
+            xh.wait_for(lambda: x.is_viewable(main), what="the main window to come back")
+            xh.wait_for(lambda: game.ask("foreground") == ["Vorns of Tarnvel"],
+                        what="the keyboard on the main window after the restore")
+            # Chosen with Alt+Tab or on the taskbar, the program hands the keyboard on too.
+            game.ask("activate", "Tarnvel")
+            xh.wait_for(lambda: game.ask("foreground") == ["Vorns of Tarnvel"],
+                        what="the keyboard on the main window after activating Tarnvel")
+            # And the game plays on in it.
+            game.main_frame(main)
+            x.key("Escape", window=main)
+
+            def counter():
+                return game.screenshot(main).crop(*tg.COUNTER).rgb
+
+            first = counter()
+            xh.wait_for(lambda: counter() != first, what="the counter to run after the restore")
+            # The taskbar's Close ends the game as closing its window does.
+            game.ask("command", "Tarnvel", "close")
+            self.assertEqual(game.program.wait_exit(60), 0, game.program.output()[1])
+
 
 # DLLs that every Windows has; anything else would have to lie beside the executable.
 SYSTEM_DLLS = {"advapi32.dll", "dwmapi.dll", "gdi32.dll", "kernel32.dll", "msvcrt.dll",

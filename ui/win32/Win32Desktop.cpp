@@ -41,9 +41,14 @@ template <class T> T Lookup(HMODULE module, const char* name) {
 const HANDLE PerMonitorAwareV2 = reinterpret_cast<HANDLE>(-4);
 const HANDLE PerMonitorAware = reinterpret_cast<HANDLE>(-3);
 
+constexpr DWORD ApplicationStyle = WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX;
 constexpr DWORD MainStyle = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX;
 constexpr DWORD BoxStyle = WS_POPUP | WS_CAPTION | WS_SYSMENU;
 constexpr DWORD BoxExStyle = WS_EX_DLGMODALFRAME;
+
+// Posted to the application window as it is activated: the keyboard goes on to a window of
+// the program once the activation is over.
+constexpr UINT ActivateProgramWindow = WM_APP + 1;
 
 constexpr LPARAM RepeatBit = LPARAM(1) << 30;
 constexpr LPARAM ExtendedBit = LPARAM(1) << 24;
@@ -95,6 +100,9 @@ public:
     void Pump();
     void SleepShowing(TClock::time_point until);
     LRESULT Handle(HWND handle, UINT message, WPARAM wParam, LPARAM lParam);
+    LRESULT HandleApplication(UINT message, WPARAM wParam, LPARAM lParam);
+    HWND WindowToActivate() const;
+    void ShowApplicationWhileAnyIsShown();
     bool HandleKey(TWindowId id, UINT message, WPARAM wParam, LPARAM lParam);
     void HandleChar(TWindowId id, wchar_t unit);
     void DestroyIcons(TWindow& window);
@@ -105,6 +113,13 @@ public:
     HINSTANCE FInstance = nullptr;
     std::wstring FClassName;
     HICON FClassIcon = nullptr;
+    // The application window, which owns every other window, and the last of those that
+    // was active.
+    HWND FApplication = nullptr;
+    HWND FLastActive = nullptr;
+    // While the program is minimised its windows are hidden, shown or not for the class
+    // library.
+    bool FMinimised = false;
     std::map<TWindowId, TWindow> FWindows;
     TWindowId FNextId = 1;
     TWindowId FTextWindow = 0;
@@ -150,6 +165,15 @@ TWin32Desktop::TImpl::TImpl(const std::string& applicationName)
     windowClass.lpszClassName = FClassName.c_str();
     if (!RegisterClassExW(&windowClass))
         throw std::runtime_error("cannot register the window class");
+    // With no size it is never seen, but it is the program on the taskbar and in Alt+Tab.
+    FApplication =
+        CreateWindowExW(0, FClassName.c_str(), FClassName.c_str(), ApplicationStyle,
+                        GetSystemMetrics(SM_CXSCREEN) / 2, GetSystemMetrics(SM_CYSCREEN) / 2, 0, 0,
+                        nullptr, nullptr, FInstance, this);
+    if (!FApplication) {
+        UnregisterClassW(FClassName.c_str(), FInstance);
+        throw std::runtime_error("cannot create the application window");
+    }
 }
 
 TWin32Desktop::TImpl::~TImpl() {
@@ -158,6 +182,7 @@ TWin32Desktop::TImpl::~TImpl() {
         DestroyIcons(window);
     }
     FWindows.clear();
+    ::DestroyWindow(FApplication);
     UnregisterClassW(FClassName.c_str(), FInstance);
     if (FDwm)
         FreeLibrary(FDwm);
@@ -267,7 +292,80 @@ LRESULT CALLBACK TWin32Desktop::TImpl::WindowProcedure(HWND handle, UINT message
     return self->Handle(handle, message, wParam, lParam);
 }
 
+LRESULT TWin32Desktop::TImpl::HandleApplication(UINT message, WPARAM wParam, LPARAM lParam) {
+    switch (message) {
+    case WM_ACTIVATE:
+        // Chosen on the taskbar or with Alt+Tab. Left to DefWindowProc, the keyboard would go
+        // to this window, which shows nothing.
+        if (LOWORD(wParam) != WA_INACTIVE && !HIWORD(wParam))
+            PostMessageW(FApplication, ActivateProgramWindow, 0, 0);
+        return 0;
+    case ActivateProgramWindow:
+        if (GetActiveWindow() == FApplication && !IsIconic(FApplication))
+            if (HWND target = WindowToActivate())
+                SetActiveWindow(target);
+        return 0;
+    case WM_CLOSE: {
+        // The taskbar's "Close window": the main window's close request.
+        TEvent event;
+        event.Kind = TEventKind::Quit;
+        for (const auto& [id, window] : FWindows)
+            if (!window.Box) {
+                event.Kind = TEventKind::Close;
+                event.Window = id;
+                break;
+            }
+        Queue(event);
+        return 0;
+    }
+    case WM_SIZE:
+        // However the program is minimised or restored (its minimise buttons, its taskbar
+        // button, Alt+Tab), its windows go and come back with it. Windows would hide an owned
+        // window with its owner, but wine does not.
+        if (wParam == SIZE_MINIMIZED && !FMinimised) {
+            FMinimised = true;
+            for (const auto& [id, window] : FWindows)
+                if (window.Shown)
+                    ::ShowWindow(window.Handle, SW_HIDE);
+        } else if (wParam == SIZE_RESTORED && FMinimised) {
+            FMinimised = false;
+            for (const auto& [id, window] : FWindows)
+                if (window.Shown)
+                    ::ShowWindow(window.Handle, SW_SHOWNA);
+            PostMessageW(FApplication, ActivateProgramWindow, 0, 0);
+        }
+        return 0;
+    case WM_QUERYENDSESSION:
+        return TRUE;
+    case WM_ENDSESSION:
+        // The program's windows report it.
+        return 0;
+    default:
+        return DefWindowProcW(FApplication, message, wParam, lParam);
+    }
+}
+
+HWND TWin32Desktop::TImpl::WindowToActivate() const {
+    if (FLastActive && IsWindowVisible(FLastActive))
+        return FLastActive;
+    // Else the newest box shown, or the main window.
+    HWND found = nullptr;
+    for (const auto& [id, window] : FWindows)
+        if (window.Shown && (!found || window.Box))
+            found = window.Handle;
+    return found;
+}
+
+void TWin32Desktop::TImpl::ShowApplicationWhileAnyIsShown() {
+    const bool any =
+        std::any_of(FWindows.begin(), FWindows.end(), [](const auto& w) { return w.second.Shown; });
+    if (any != bool(IsWindowVisible(FApplication)))
+        ::ShowWindow(FApplication, any ? SW_SHOWNOACTIVATE : SW_HIDE);
+}
+
 LRESULT TWin32Desktop::TImpl::Handle(HWND handle, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (handle == FApplication)
+        return HandleApplication(message, wParam, lParam);
     const TWindowId id = IdOf(handle);
     TWindow* window = Find(id);
     if (!window)
@@ -336,6 +434,17 @@ LRESULT TWin32Desktop::TImpl::Handle(HWND handle, UINT message, WPARAM wParam, L
         event.Kind = TEventKind::Close;
         Queue(event);
         return 0;
+    case WM_SYSCOMMAND:
+        // A window minimised minimises the program, on the taskbar; its windows hide with it.
+        if ((wParam & 0xFFF0) == SC_MINIMIZE) {
+            ::ShowWindow(FApplication, SW_MINIMIZE);
+            return 0;
+        }
+        break;
+    case WM_ACTIVATE:
+        if (LOWORD(wParam) != WA_INACTIVE)
+            FLastActive = handle;
+        break;
     case WM_SETFOCUS:
         event.Kind = TEventKind::FocusGained;
         Queue(event);
@@ -440,7 +549,7 @@ TWindowId TWin32Desktop::CreateWindow(const TWindowSpec& request) {
     window.ClientSize = request.ClientSize;
     window.Frame = TBitmap(std::max(request.ClientSize.Width, 0),
                            std::max(request.ClientSize.Height, 0), clBtnFace);
-    HWND owner = nullptr;
+    HWND owner = F->FApplication;
     if (TImpl::TWindow* ownerWindow = F->Find(request.ModalFor))
         owner = ownerWindow->Handle;
     const TWindowId id = F->FNextId++;
@@ -455,6 +564,10 @@ TWindowId TWin32Desktop::CreateWindow(const TWindowSpec& request) {
     TImpl::TWindow& stored = F->FWindows[id] = std::move(window);
     F->Resize(stored);
     return id;
+}
+
+void TWin32Desktop::SetApplicationTitle(const std::string& title) {
+    SetWindowTextW(F->FApplication, WideFromUtf8(title).c_str());
 }
 
 void TWin32Desktop::SetCaption(TWindowId window, const std::string& caption) {
@@ -531,6 +644,10 @@ void TWin32Desktop::ShowWindow(TWindowId window, int left, int top, TPlacement p
     }
     const bool wasShown = w->Shown;
     w->Shown = true;
+    F->ShowApplicationWhileAnyIsShown();
+    // A window shown while the program is minimised comes up as the program is restored.
+    if (F->FMinimised)
+        return;
     ::ShowWindow(w->Handle, SW_SHOW);
     if (wasShown)
         SetForegroundWindow(w->Handle);
@@ -541,6 +658,7 @@ void TWin32Desktop::HideWindow(TWindowId window) {
     if (TImpl::TWindow* w = F->Find(window)) {
         w->Shown = false;
         ::ShowWindow(w->Handle, SW_HIDE);
+        F->ShowApplicationWhileAnyIsShown();
     }
 }
 
@@ -550,7 +668,10 @@ void TWin32Desktop::DestroyWindow(TWindowId window) {
         return;
     ::DestroyWindow(w->Handle);
     F->DestroyIcons(*w);
+    if (F->FLastActive == w->Handle)
+        F->FLastActive = nullptr;
     F->FWindows.erase(window);
+    F->ShowApplicationWhileAnyIsShown();
     if (F->FTextWindow == window)
         F->FTextWindow = 0;
     // What was queued for the window went with it.
@@ -726,4 +847,8 @@ int TWin32Desktop::Scale(TWindowId window) {
 void* TWin32Desktop::NativeHandle(TWindowId window) {
     TImpl::TWindow* w = F->Find(window);
     return w ? w->Handle : nullptr;
+}
+
+void* TWin32Desktop::ApplicationHandle() {
+    return F->FApplication;
 }

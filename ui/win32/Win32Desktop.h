@@ -1,10 +1,13 @@
 #pragma once
 
 // The Windows back end, straight over Win32 and GDI:
+//  - the program's title on an application window of its own, which owns every other window:
+//    it has the program's one button on the taskbar and its place in Alt+Tab, and is never
+//    seen otherwise (no size); minimising a window minimises the program, whose windows hide
+//    and come back with it;
 //  - windows: fixed-size windows with caption, system menu and minimise button; a box is
-//    owned by its window and has no button of its own on the taskbar; a window dragged by its
-//    caption moves in the program's own loop, so that the game goes on meanwhile; a window
-//    centred is centred to the device pixel;
+//    owned by its window; a window dragged by its caption moves in the program's own loop, so
+//    that the game goes on meanwhile; a window centred is centred to the device pixel;
 //  - the display's whole-number scale: the process is per-monitor DPI aware and every game
 //    pixel is shown as a square of scale by scale device pixels; positions and sizes across
 //    the seam are in game pixels;
@@ -27,13 +30,14 @@
 
 class TWin32Desktop : public TDesktop {
 public:
-    // The application's name becomes the window class of its windows.
+    // The application's name becomes the window class of its windows, and the caption of the
+    // application window until a title is set.
     explicit TWin32Desktop(const std::string& applicationName);
     ~TWin32Desktop() override;
     TWin32Desktop(const TWin32Desktop&) = delete;
     TWin32Desktop& operator=(const TWin32Desktop&) = delete;
 
-    void SetApplicationTitle(const std::string&) override {}
+    void SetApplicationTitle(const std::string& title) override;
     TWindowId CreateWindow(const TWindowSpec& request) override;
     void SetCaption(TWindowId window, const std::string& caption) override;
     void SetIcon(TWindowId window, const TBitmap& icon) override;
@@ -67,6 +71,8 @@ public:
     int Scale(TWindowId window);
     // The window's HWND, for tests that send it messages; null for an unknown window.
     void* NativeHandle(TWindowId window);
+    // The application window's HWND.
+    void* ApplicationHandle();
 
     class TImpl;
 
