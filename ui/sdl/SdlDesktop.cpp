@@ -8,6 +8,7 @@
 #include "ui/sdl/X11Clipboard.h"
 #include "ui/sdl/X11ErrorReport.h"
 #include "ui/sdl/X11EventWait.h"
+#include "ui/sdl/X11IconName.h"
 
 #include <algorithm>
 #include <ctime>
@@ -79,6 +80,12 @@ TSdlDesktop::TWindow* TSdlDesktop::Find(TWindowId window) {
     return found == FWindows.end() ? nullptr : &found->second;
 }
 
+void TSdlDesktop::SetApplicationTitle(const std::string& title) {
+    FApplicationTitle = title;
+    for (auto& [id, window] : FWindows)
+        SetX11IconName(window.Handle, title);
+}
+
 TWindowId TSdlDesktop::CreateWindow(const TWindowSpec& request) {
     SDL_Window* handle = nullptr;
     bool box = request.Role != TWindowRole::Main;
@@ -102,6 +109,8 @@ TWindowId TSdlDesktop::CreateWindow(const TWindowSpec& request) {
     }
     FWindows[id].Handle = handle;
     FWindows[id].Box = box;
+    if (!FApplicationTitle.empty())
+        SetX11IconName(handle, FApplicationTitle);
     FKeyRepeat.Read(handle);
     // This only tells the window manager whose box it is (and fails where there is none);
     // the class library keeps the other windows from getting input itself.

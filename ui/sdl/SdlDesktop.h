@@ -35,7 +35,9 @@ public:
     TSdlDesktop(const TSdlDesktop&) = delete;
     TSdlDesktop& operator=(const TSdlDesktop&) = delete;
 
-    void SetApplicationTitle(const std::string&) override {}
+    // The title names the windows' icons on X11; the window class stays the application's
+    // name (a desktop entry finds the program by it).
+    void SetApplicationTitle(const std::string& title) override;
     // The ids are SDL's window ids, so SDL_GetWindowFromID finds the window.
     TWindowId CreateWindow(const TWindowSpec& request) override;
     void SetCaption(TWindowId window, const std::string& caption) override;
@@ -89,6 +91,7 @@ private:
     void DropQueuedExposes(TWindowId window);
 
     std::map<TWindowId, TWindow> FWindows;
+    std::string FApplicationTitle;
     // Boxes given back, hidden, for the next boxes to reuse. SDL may still send its
     // wake-up message to a window from another thread over another connection; a window
     // destroyed meanwhile makes the X server answer with an error that ends the program.

@@ -27,6 +27,7 @@ TX11Library* Load() {
                  Find(library, "XCheckTypedWindowEvent", x.CheckTypedWindowEvent) &&
                  Find(library, "XGetWindowProperty", x.GetWindowProperty) &&
                  Find(library, "XDeleteProperty", x.DeleteProperty) &&
+                 Find(library, "XChangeProperty", x.ChangeProperty) &&
                  Find(library, "XFree", x.Free) &&
                  Find(library, "XMatchVisualInfo", x.MatchVisualInfo) &&
                  Find(library, "XCheckIfEvent", x.CheckIfEvent) &&

@@ -25,6 +25,7 @@ struct TX11Library {
     decltype(&XCheckTypedWindowEvent) CheckTypedWindowEvent = nullptr;
     decltype(&XGetWindowProperty) GetWindowProperty = nullptr;
     decltype(&XDeleteProperty) DeleteProperty = nullptr;
+    decltype(&XChangeProperty) ChangeProperty = nullptr;
     decltype(&XFree) Free = nullptr;
     decltype(&XMatchVisualInfo) MatchVisualInfo = nullptr;
     decltype(&XCheckIfEvent) CheckIfEvent = nullptr;
