@@ -53,8 +53,17 @@ def start(server, env, exe, *args):
 
 
 def close(server, program, window):
-    server.key("alt+F4", window=window)
-    code = program.wait_exit()
+    # A box that comes up as the keys are sent takes them: it closes and the game goes on, so
+    # the window is asked again.
+    for _ in range(5):
+        server.key("alt+F4", window=window)
+        try:
+            code = program.wait_exit(12)
+            break
+        except xh.HarnessError:
+            continue
+    else:
+        raise xh.HarnessError(f"{program.args[1]} did not end after Alt+F4")
     program.stop()
     if code != 0:
         raise xh.HarnessError(f"{program.args[1]} exited with {code}")
