@@ -1,6 +1,7 @@
 """The real executable on a desktop that does its worst: closes, whole games and key presses
-with every core busy, an X server and a session bus that never answer, 8- and 30-bit screens, an expose storm,
-clipboard owners that never answer or send in pieces, and a window destroyed by another client.
+with every core busy, an X server and a session bus that never answer, no session bus address,
+8- and 30-bit screens, an expose storm, clipboard owners that never answer or send in pieces,
+and a window destroyed by another client.
 
 How soon the game acts is printed, not asserted: a slower machine is no fault of the game's.
 What is asserted is that it acts at all, with exit code 0 where it ends.
@@ -250,6 +251,10 @@ class HostileDesktopTest(unittest.TestCase):
         return program.returncode, err.decode(errors="replace").splitlines()
 
     def test_an_x_server_that_never_answers_is_named_and_sigterm_obeyed(self):
+        # No bus address, as in a session over SSH: the bus library would start a bus through
+        # the display, and that waits on it for ever. The game must give up on the display
+        # with no bus started.
+        xh.require_tools("dbus-launch")
         with socket.socket() as server:
             for number in range(60, 160):
                 try:
@@ -258,27 +263,60 @@ class HostileDesktopTest(unittest.TestCase):
                 except OSError:
                     continue
             server.listen(8)
+            mark = f"tarnvel-silent-display-{os.getpid()}-{number}"
             env = {"PATH": os.environ.get("PATH", "/usr/bin:/bin"),
-                   "DISPLAY": f"127.0.0.1:{number}"}
+                   "DISPLAY": f"127.0.0.1:{number}", MARK: mark}
+            started = time.monotonic()
             code, lines = self.run_program(env)
+            print(f"\nthe silent display given up after {time.monotonic() - started:.2f} s")
             self.assertEqual(code, 1, lines)
             self.assertEqual(len(lines), 1, lines)
             self.assertIn("cannot open a display", lines[0])
             self.assertIn(f"X server 127.0.0.1:{number} does not answer", lines[0])
+            # Looked for while the display still takes connections: a bus started through it
+            # would be waiting on it yet.
+            self.assertEqual(processes_marked(mark), [], "left running after the game")
             code, lines = self.run_program(env, signal_after=1.0)
             self.assertEqual(code, -15, lines)
 
+    def test_without_a_bus_address_the_desktops_bus_or_none_and_never_a_new_one(self):
+        xh.require_tools("dbus-launch", "dbus-daemon", "dbus-send")
+        for desktop_bus in (False, True):
+            with self.subTest(desktop_bus=desktop_bus), xh.XServer() as x, \
+                    tempfile.TemporaryDirectory() as runtime:
+                mark = f"tarnvel-bus-{os.getpid()}-{time.monotonic_ns()}"
+                bus = os.path.join(runtime, "bus")
+                if desktop_bus:
+                    daemon = start_bus(bus)
+                    self.addCleanup(daemon.wait)
+                    self.addCleanup(daemon.terminate)
+                game = GameWithEnvironment(x, self, XDG_RUNTIME_DIR=runtime, **{MARK: mark},
+                                           DBUS_SESSION_BUS_ADDRESS=None)
+                main = game.start_through_prompt(NAME)
+                if desktop_bus:
+                    self.assertIn(game.program.pid, bus_clients(bus),
+                                  "the game is not on the desktop's bus")
+                game.close(main)
+                self.assertEqual(game.program.wait_exit(), 0, game.program.output()[1])
+                self.assertEqual(game.program.output()[1], "")
+                self.assertEqual(processes_marked(mark), [], "left running after the game")
+
     def test_a_session_bus_that_never_answers_is_not_waited_for(self):
-        with tempfile.TemporaryDirectory() as folder, \
-                socket.socket(socket.AF_UNIX) as bus, xh.XServer() as x:
-            path = os.path.join(folder, "bus")
-            bus.bind(path)
-            bus.listen(8)
-            game = GameWithEnvironment(x, self, DBUS_SESSION_BUS_ADDRESS="unix:path=" + path)
-            main = game.start_through_prompt(NAME)
-            game.close(main)
-            self.assertEqual(game.program.wait_exit(), 0)
-            self.assertIn("session bus does not answer", game.program.output()[1])
+        for where in ("the address", "the runtime folder"):
+            with self.subTest(where=where), tempfile.TemporaryDirectory() as folder, \
+                    socket.socket(socket.AF_UNIX) as bus, xh.XServer() as x:
+                path = os.path.join(folder, "bus")
+                bus.bind(path)
+                bus.listen(8)
+                if where == "the address":
+                    environment = {"DBUS_SESSION_BUS_ADDRESS": "unix:path=" + path}
+                else:
+                    environment = {"DBUS_SESSION_BUS_ADDRESS": None, "XDG_RUNTIME_DIR": folder}
+                game = GameWithEnvironment(x, self, **environment)
+                main = game.start_through_prompt(NAME)
+                game.close(main)
+                self.assertEqual(game.program.wait_exit(), 0)
+                self.assertIn("session bus does not answer", game.program.output()[1])
 
     def screenshot_any_depth(self, x, window):
         """A window's pixels as 8-bit RGB, whatever the screen's depth, through ImageMagick."""
@@ -408,12 +446,67 @@ def resident_mib(pid):
     return 0.0
 
 
+# Put into a game's environment, so that whatever it starts can be found by it afterwards.
+MARK = "TARNVEL_TEST_MARK"
+
+
+def processes_marked(mark):
+    """The processes (pid and command line) that carry MARK=mark in their environment."""
+    found = []
+    for name in os.listdir("/proc"):
+        if not name.isdigit():
+            continue
+        try:
+            with open(f"/proc/{name}/environ", "rb") as environ:
+                if f"{MARK}={mark}".encode() not in environ.read().split(b"\0"):
+                    continue
+            with open(f"/proc/{name}/cmdline", "rb") as cmdline:
+                found.append((int(name), cmdline.read().replace(b"\0", b" ").decode().strip()))
+        except OSError:
+            continue  # gone meanwhile, or another user's
+    return found
+
+
+def start_bus(path):
+    """A session bus listening at path, as a desktop's user bus does; once it is ready."""
+    daemon = subprocess.Popen(["dbus-daemon", "--session", "--nofork", "--print-address",
+                               "--address=unix:path=" + path], stdin=subprocess.DEVNULL,
+                              stdout=subprocess.PIPE, stderr=subprocess.DEVNULL)
+    ready = daemon.stdout.readline()
+    daemon.stdout.close()
+    if not ready:
+        raise xh.HarnessError("dbus-daemon did not start")
+    return daemon
+
+
+def bus_clients(path):
+    """The process ids of the connections on the bus at path."""
+
+    def call(method, *args):
+        return subprocess.run(
+            ["dbus-send", "--bus=unix:path=" + path, "--print-reply", "--dest=org.freedesktop.DBus",
+             "/org/freedesktop/DBus", "org.freedesktop.DBus." + method, *args],
+            capture_output=True, text=True, timeout=20).stdout
+
+    names = [line.split('"')[1] for line in call("ListNames").splitlines()
+             if line.strip().startswith('string ":')]
+    pids = []
+    for name in names:
+        reply = call("GetConnectionUnixProcessID", "string:" + name).split()
+        if reply and reply[-1].isdigit():
+            pids.append(int(reply[-1]))
+    return pids
+
+
 class GameWithEnvironment(tg.Game):
-    """The game started with more in its environment."""
+    """The game started with more in its environment; a variable given as None is left out."""
 
     def __init__(self, server, test, **environment):
         self.x = server
-        self.program = xh.Program([Config.exe], server.env(**environment))
+        env = server.env(**{k: v for k, v in environment.items() if v is not None})
+        for name in [k for k, v in environment.items() if v is None]:
+            env.pop(name, None)
+        self.program = xh.Program([Config.exe], env)
         test.addCleanup(self.program.stop)
         self.program.start()
 

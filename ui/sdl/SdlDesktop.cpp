@@ -50,7 +50,7 @@ TSdlDesktop::TSdlDesktop(const std::string& applicationName) {
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
     ReportX11ErrorsOnStandardError();
-    HideAnUnansweringSessionBus(1000);
+    ChooseSessionBus(1000);
     OpenSdlDisplay();
     if (DriverName() == "x11")
         FQuitSignals = std::make_unique<TQuitSignals>();

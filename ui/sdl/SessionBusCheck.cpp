@@ -1,26 +1,49 @@
 #include "ui/sdl/SessionBusCheck.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
+#include <optional>
 #include <poll.h>
 #include <string>
 #include <string_view>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <sys/un.h>
 #include <unistd.h>
 
 namespace {
 
+constexpr const char* AddressVariable = "DBUS_SESSION_BUS_ADDRESS";
+// An address that no bus listens at: the bus library gives up on it at once, and, as it is set,
+// looks no further.
+constexpr const char* NoBus = "unix:path=/dev/null";
+
+struct TBusSocket {
+    sockaddr_un Address{};
+    socklen_t Length = 0;
+};
+
+std::optional<TBusSocket> SocketAt(std::string_view path, bool abstract) {
+    TBusSocket socket;
+    if (path.empty() || path.size() + 1 >= sizeof socket.Address.sun_path)
+        return std::nullopt;
+    socket.Address.sun_family = AF_UNIX;
+    std::memcpy(socket.Address.sun_path + (abstract ? 1 : 0), path.data(), path.size());
+    socket.Length = socklen_t(offsetof(sockaddr_un, sun_path) + path.size() + (abstract ? 1 : 0));
+    return socket;
+}
+
 // The socket of a "unix:path=..." or "unix:abstract=..." address, the kinds a session bus
 // has; other kinds are left to the bus library.
-bool SocketAddress(std::string_view address, sockaddr_un& socketAddress, socklen_t& length) {
+std::optional<TBusSocket> SocketOfAddress(std::string_view address) {
     address = address.substr(0, address.find(';'));
     if (address.substr(0, 5) != "unix:")
-        return false;
+        return std::nullopt;
     address.remove_prefix(5);
     bool abstract = false;
     std::string_view path;
@@ -35,19 +58,44 @@ bool SocketAddress(std::string_view address, sockaddr_un& socketAddress, socklen
         }
     }
     // Escaped characters (%xx) are rare in these paths; such an address is left alone.
-    if (path.empty() || path.find('%') != path.npos ||
-        path.size() + 1 >= sizeof socketAddress.sun_path)
-        return false;
-    socketAddress = {};
-    socketAddress.sun_family = AF_UNIX;
-    std::memcpy(socketAddress.sun_path + (abstract ? 1 : 0), path.data(), path.size());
-    length = socklen_t(offsetof(sockaddr_un, sun_path) + path.size() + (abstract ? 1 : 0));
-    return true;
+    if (path.find('%') != path.npos)
+        return std::nullopt;
+    return SocketAt(path, abstract);
 }
 
-// Whether the bus at the address, connected to, answers the handshake's first line in time.
-// A bus that refuses the connection is no danger: the bus library gives up at once too.
-bool Unanswering(const sockaddr_un& address, socklen_t length, int timeoutMs) {
+// The desktop's bus as the bus library finds it with no address set: a socket of this user's
+// at $XDG_RUNTIME_DIR/bus.
+std::optional<std::string> UserBusPath() {
+    const char* folder = std::getenv("XDG_RUNTIME_DIR");
+    if (!folder || !*folder)
+        return std::nullopt;
+    std::string path = std::string(folder) + "/bus";
+    struct stat info {};
+    if (lstat(path.c_str(), &info) != 0 || info.st_uid != getuid() || !S_ISSOCK(info.st_mode))
+        return std::nullopt;
+    return path;
+}
+
+// A path as a bus address writes it: every byte but ASCII letters, digits and a few safe
+// marks as %xx.
+std::string AddressOfPath(std::string_view path) {
+    std::string address = "unix:path=";
+    for (unsigned char c : path) {
+        if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
+            (c != 0 && std::strchr("-_/.\\*", c))) {
+            address += char(c);
+        } else {
+            char escaped[4];
+            std::snprintf(escaped, sizeof escaped, "%%%02x", c);
+            address += escaped;
+        }
+    }
+    return address;
+}
+
+// Whether the bus at the socket, connected to, fails to answer the handshake's first line in
+// time. A bus that refuses the connection is no danger: the bus library gives up at once too.
+bool Unanswering(const TBusSocket& bus, int timeoutMs) {
     int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
     if (fd < 0)
         return false;
@@ -59,7 +107,7 @@ bool Unanswering(const sockaddr_un& address, socklen_t length, int timeoutMs) {
         return int(std::max<long long>(rest.count(), 0));
     };
     pollfd waitFor{fd, POLLOUT, 0};
-    if (connect(fd, reinterpret_cast<const sockaddr*>(&address), length) == 0 ||
+    if (connect(fd, reinterpret_cast<const sockaddr*>(&bus.Address), bus.Length) == 0 ||
         (errno == EINPROGRESS && poll(&waitFor, 1, left()) == 1)) {
         // The handshake begins with a zero byte; a bare AUTH asks the bus for its mechanisms.
         static const char hello[] = "\0AUTH\r\n";
@@ -80,15 +128,24 @@ bool Unanswering(const sockaddr_un& address, socklen_t length, int timeoutMs) {
 
 } // namespace
 
-void HideAnUnansweringSessionBus(int timeoutMs) {
-    const char* address = std::getenv("DBUS_SESSION_BUS_ADDRESS");
-    sockaddr_un socketAddress{};
-    socklen_t length = 0;
-    if (!address || !SocketAddress(address, socketAddress, length) ||
-        !Unanswering(socketAddress, length, timeoutMs))
+void ChooseSessionBus(int timeoutMs) {
+    const char* set = std::getenv(AddressVariable);
+    std::optional<TBusSocket> bus;
+    if (set && *set) {
+        bus = SocketOfAddress(set);
+    } else if (std::optional<std::string> path = UserBusPath()) {
+        // Named, so that the bus library cannot go on to start a bus when it finds this one
+        // otherwise than we do.
+        setenv(AddressVariable, AddressOfPath(*path).c_str(), 1);
+        bus = SocketAt(*path, false);
+    } else {
+        // Unset, the bus library would start a bus of its own through the X display.
+        setenv(AddressVariable, NoBus, 1);
+        return;
+    }
+    if (!bus || !Unanswering(*bus, timeoutMs))
         return;
     std::fprintf(stderr, "%s: the session bus does not answer; starting without it\n",
                  program_invocation_short_name);
-    // Unset, the bus library would go looking for another bus, and might start one.
-    setenv("DBUS_SESSION_BUS_ADDRESS", "unix:path=/dev/null", 1);
+    setenv(AddressVariable, NoBus, 1);
 }
