@@ -10,6 +10,7 @@ What is asserted is that it acts at all, with exit code 0 where it ends.
 import concurrent.futures
 import os
 import random
+import signal
 import socket
 import statistics
 import subprocess
@@ -278,6 +279,38 @@ class HostileDesktopTest(unittest.TestCase):
             self.assertEqual(processes_marked(mark), [], "left running after the game")
             code, lines = self.run_program(env, signal_after=1.0)
             self.assertEqual(code, -15, lines)
+
+    def test_sigterm_and_sigint_end_the_game_with_0_while_the_x_server_is_stopped(self):
+        # Whatever the game does next waits on the server: while playing it presents every
+        # tick, and quitting from the prompt hides the prompt first.
+        for place in ("playing", "at the prompt"):
+            for number in (signal.SIGTERM, signal.SIGINT):
+                with self.subTest(place=place, signal=number.name), xh.XServer() as x:
+                    game = tg.Game(x, self)
+                    if place == "playing":
+                        main = game.start_through_prompt(NAME)
+                        shown = game.main_frame(main)
+                        x.focus(main)
+                        x.key("Escape")
+                        xh.wait_for(lambda: tg.counter_text(game.screenshot(main)) !=
+                                    tg.counter_text(shown), what="the counter to start")
+                    else:
+                        game.wait_prompt()
+                    os.kill(x.process.pid, signal.SIGSTOP)
+                    try:
+                        signalled = time.monotonic()
+                        os.kill(game.program.pid, number)
+                        try:
+                            code = game.program.process.wait(ACTS_WITHIN)
+                        except subprocess.TimeoutExpired:
+                            code = None
+                        taken = time.monotonic() - signalled
+                    finally:
+                        os.kill(x.process.pid, signal.SIGCONT)
+                    self.assertEqual(code, 0, "the game did not end while the server was stopped"
+                                     if code is None else game.program.output()[1])
+                    print(f"\n{number.name} {place} with the X server stopped to the exit: "
+                          f"{taken * 1000:.0f} ms")
 
     def test_without_a_bus_address_the_desktops_bus_or_none_and_never_a_new_one(self):
         xh.require_tools("dbus-launch", "dbus-daemon", "dbus-send")

@@ -8,6 +8,15 @@ namespace {
 
 int Pipe[2] = {-1, -1};
 volatile std::sig_atomic_t Signalled = 0;
+// The grace period's end, on a timer of its own thread: the main thread may be the one that
+// waits on the X server.
+timer_t Deadline{};
+volatile std::sig_atomic_t DeadlineMade = 0;
+volatile std::sig_atomic_t DeadlineArmed = 0;
+
+void EndNow(sigval) {
+    _exit(0);
+}
 
 void OnSignal(int) {
     const int saved = errno;
@@ -15,6 +24,14 @@ void OnSignal(int) {
     const char byte = 1;
     // A full pipe already holds a wake-up.
     [[maybe_unused]] ssize_t written = write(Pipe[1], &byte, 1);
+    // A later signal does not put the end off.
+    if (DeadlineMade && !DeadlineArmed) {
+        DeadlineArmed = 1;
+        itimerspec grace{};
+        grace.it_value.tv_sec = TQuitSignals::GraceMs / 1000;
+        grace.it_value.tv_nsec = long(TQuitSignals::GraceMs % 1000) * 1000000;
+        timer_settime(Deadline, 0, &grace, nullptr);
+    }
     errno = saved;
 }
 
@@ -25,6 +42,11 @@ TQuitSignals::TQuitSignals() {
         Pipe[0] = Pipe[1] = -1;
         return;
     }
+    sigevent notify{};
+    notify.sigev_notify = SIGEV_THREAD;
+    notify.sigev_notify_function = EndNow;
+    DeadlineArmed = 0;
+    DeadlineMade = timer_create(CLOCK_MONOTONIC, &notify, &Deadline) == 0;
     struct sigaction action {};
     action.sa_handler = OnSignal;
     sigemptyset(&action.sa_mask);
@@ -39,6 +61,10 @@ TQuitSignals::~TQuitSignals() {
         return;
     sigaction(SIGINT, &FPreviousInterrupt, nullptr);
     sigaction(SIGTERM, &FPreviousTerminate, nullptr);
+    if (DeadlineMade) {
+        DeadlineMade = 0;
+        timer_delete(Deadline);
+    }
     close(Pipe[0]);
     close(Pipe[1]);
     Pipe[0] = Pipe[1] = -1;

@@ -66,8 +66,9 @@ TSdlDesktop::~TSdlDesktop() {
         SDL_DestroyWindow(spare);
     FSpare.clear();
     FX11Wait.reset();
-    FQuitSignals.reset();
+    // Closing the display waits for the X server: a quit request must still end the program.
     SDL_Quit();
+    FQuitSignals.reset();
 }
 
 std::string TSdlDesktop::DriverName() const {
