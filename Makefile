@@ -16,14 +16,30 @@ TEST_PACKAGES  := libgtest-dev libgmock-dev libbenchmark-dev xvfb xdotool x11-ut
 FUZZ_PACKAGES  := clang libclang-rt-14-dev
 SUDO := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 
+# Another install (an unattended upgrade, another make) may hold the package lock: apt-get waits
+# up to APT_LOCK_WAIT seconds for it. Its update does not wait by itself, so it is tried again
+# every APT_LOCK_POLL seconds meanwhile; any other failure ends the step at once.
+APT_LOCK_WAIT ?= 600
+APT_LOCK_POLL ?= 5
+APT_GET = $(SUDO) apt-get -o DPkg::Lock::Timeout=$(APT_LOCK_WAIT)
+
 define install_missing
 	@missing=$$(for p in $(1); do \
 	    dpkg-query -W -f='$${Status}\n' $$p 2>/dev/null | grep -q 'ok installed' || echo $$p; \
 	  done); \
 	if [ -n "$$missing" ]; then \
 	  echo "Installing:" $$missing; \
-	  $(SUDO) apt-get update -qq && \
-	  DEBIAN_FRONTEND=noninteractive $(SUDO) apt-get install -y -qq $$missing; \
+	  waited=0; \
+	  until out=$$($(APT_GET) update -qq 2>&1); do \
+	    if ! printf '%s\n' "$$out" | grep -q 'Could not get lock' || \
+	        [ $$waited -ge $(APT_LOCK_WAIT) ]; then \
+	      printf '%s\n' "$$out" >&2; exit 100; \
+	    fi; \
+	    [ $$waited != 0 ] || echo "Waiting for another package install to finish..."; \
+	    sleep $(APT_LOCK_POLL); waited=$$((waited + $(APT_LOCK_POLL))); \
+	  done; \
+	  [ -z "$$out" ] || printf '%s\n' "$$out"; \
+	  DEBIAN_FRONTEND=noninteractive $(APT_GET) install -y -qq $$missing; \
 	fi
 endef
 
