@@ -142,6 +142,27 @@ bool DestroyAsAnotherClient(const std::string& display, unsigned long window) {
     return true;
 }
 
+bool UnmapAsAnotherClient(const std::string& display, unsigned long window) {
+    ::Display* other = XOpenDisplay(display.c_str());
+    if (!other)
+        return false;
+    XUnmapWindow(other, window);
+    XSync(other, False);
+    XCloseDisplay(other);
+    return true;
+}
+
+bool ViewableToAnotherClient(const std::string& display, unsigned long window) {
+    ::Display* other = XOpenDisplay(display.c_str());
+    if (!other)
+        return false;
+    XWindowAttributes attributes{};
+    const bool viewable =
+        XGetWindowAttributes(other, window, &attributes) && attributes.map_state == IsViewable;
+    XCloseDisplay(other);
+    return viewable;
+}
+
 int X11KeyCode(const std::string& display, const char* keysym) {
     ::Display* connection = XOpenDisplay(display.c_str());
     if (!connection)

@@ -32,6 +32,13 @@ void ClearDisplayEnvironment();
 // display cannot be opened.
 bool DestroyAsAnotherClient(const std::string& display, unsigned long window);
 
+// Unmaps an X window over a connection of its own, as another program may; false when the
+// display cannot be opened.
+bool UnmapAsAnotherClient(const std::string& display, unsigned long window);
+
+// Whether the X server has the window mapped and viewable, asked over a connection of its own.
+bool ViewableToAnotherClient(const std::string& display, unsigned long window);
+
 // The key code that the X server gives a key sym ("k", "Shift_L"), or 0.
 int X11KeyCode(const std::string& display, const char* keysym);
 

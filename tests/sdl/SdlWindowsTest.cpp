@@ -264,4 +264,26 @@ TEST(SdlWindowsOnX11, TheWindowsThatAnEarlierDesktopDestroyedAreNoneOfTheNextOne
     unsetenv("DISPLAY");
 }
 
+TEST(SdlWindowsOnX11, ShowsAWindowThatTheServerUnmappedBeforeSdlHeardOfIt) {
+    // SDL maps no window that it thinks shown: a box that another client has unmapped, shown
+    // again before SDL has read of it, must be asked of the server.
+    ClearDisplayEnvironment();
+    TXvfb xvfb;
+    if (xvfb.Display().empty())
+        GTEST_SKIP() << "Xvfb is not installed";
+    setenv("DISPLAY", xvfb.Display().c_str(), 1);
+    {
+        TSdlDesktop desktop("tarnvel-test");
+        ASSERT_EQ(desktop.DriverName(), "x11");
+        TWindowId box = desktop.CreateWindow({"Box", {120, 60}, TWindowRole::MessageBox, "", 0});
+        desktop.ShowWindow(box, 40, 30, TPlacement::At);
+        const unsigned long window = X11WindowOf(SDL_GetWindowFromID(box));
+        ASSERT_TRUE(ViewableToAnotherClient(xvfb.Display(), window));
+        ASSERT_TRUE(UnmapAsAnotherClient(xvfb.Display(), window));
+        desktop.ShowWindow(box, 40, 30, TPlacement::At);
+        EXPECT_TRUE(ViewableToAnotherClient(xvfb.Display(), window));
+    }
+    unsetenv("DISPLAY");
+}
+
 } // namespace

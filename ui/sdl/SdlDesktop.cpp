@@ -9,6 +9,7 @@
 #include "ui/sdl/X11ErrorReport.h"
 #include "ui/sdl/X11EventWait.h"
 #include "ui/sdl/X11IconName.h"
+#include "ui/sdl/X11WindowState.h"
 
 #include <algorithm>
 #include <ctime>
@@ -152,6 +153,11 @@ void TSdlDesktop::ShowWindow(TWindowId window, int left, int top, TPlacement) {
     TFrameExtents before = FrameExtents(window);
     SDL_SetWindowPosition(w->Handle, left + before.Left, top + before.Top);
     bool wasShown = w->Shown;
+    // SDL maps no window that it thinks shown: one that the server has unmapped since, and
+    // that nobody will map again, SDL is told is hidden first.
+    if ((SDL_GetWindowFlags(w->Handle) & SDL_WINDOW_SHOWN) &&
+        ServerState(w->Handle) == TX11WindowState::Withdrawn)
+        SDL_HideWindow(w->Handle);
     SDL_ShowWindow(w->Handle);
     w->Shown = true;
     if (wasShown)
@@ -163,9 +169,28 @@ void TSdlDesktop::ShowWindow(TWindowId window, int left, int top, TPlacement) {
 
 void TSdlDesktop::HideWindow(TWindowId window) {
     if (TWindow* w = Find(window)) {
-        SDL_HideWindow(w->Handle);
+        Withdraw(w->Handle);
         w->Shown = false;
     }
+}
+
+// SDL withdraws only a window that it thinks shown and the server has mapped. One that the
+// window manager has minimised (with its owner, say) SDL thinks hidden already, and the manager
+// would map it again with its owner; one that the manager has mapped again SDL may not have
+// heard of yet. Those are withdrawn here.
+void TSdlDesktop::Withdraw(SDL_Window* handle) {
+    const bool shownToSdl = SDL_GetWindowFlags(handle) & SDL_WINDOW_SHOWN;
+    const TX11WindowState state = ServerState(handle);
+    if (state != TX11WindowState::Withdrawn && state != TX11WindowState::Unknown &&
+        !(shownToSdl && state == TX11WindowState::Mapped))
+        WithdrawX11Window(FX11Wait->XDisplay(), X11WindowOf(handle));
+    SDL_HideWindow(handle);
+}
+
+TX11WindowState TSdlDesktop::ServerState(SDL_Window* handle) {
+    if (!FX11Wait)
+        return TX11WindowState::Unknown;
+    return X11WindowState(FX11Wait->XDisplay(), X11WindowOf(handle));
 }
 
 void TSdlDesktop::DestroyWindow(TWindowId window) {
@@ -173,7 +198,7 @@ void TSdlDesktop::DestroyWindow(TWindowId window) {
         SDL_DestroyWindow(w->Handle);
         FWindows.erase(window);
     } else if (w) {
-        SDL_HideWindow(w->Handle);
+        Withdraw(w->Handle);
         FSpare.push_back(w->Handle);
         FWindows.erase(window);
         // What is still queued for the window belonged to its old use.
@@ -253,6 +278,7 @@ bool TSdlDesktop::WaitEvent(TEvent& event, int timeoutMs) {
             SDL_PumpEvents();
         if (TakeEvent(event) || TakeDestroyedWindow(event))
             return true;
+        ShowWithdrawnWindowsAgain();
         if (FQuitSignals && FQuitSignals->Take()) {
             event = TEvent{};
             event.Kind = TEventKind::Quit;
@@ -284,6 +310,35 @@ bool TSdlDesktop::TakeDestroyedWindow(TEvent& event) {
     event.Window = FPendingCloses.front();
     FPendingCloses.erase(FPendingCloses.begin());
     return true;
+}
+
+// A shown window that another client has withdrawn is shown again: the program may be waiting
+// for an answer in it, and SDL, which takes no unmapping that a window manager's reparenting
+// follows, may think it shown still and map it no more. An unmapped window stays in question
+// until the window manager has said what became of it (a change of WM_STATE wakes the wait).
+void TSdlDesktop::ShowWithdrawnWindowsAgain() {
+    for (unsigned long unmapped : FX11Wait->TakeUnmappedWindows())
+        if (std::find(FUnmapped.begin(), FUnmapped.end(), unmapped) == FUnmapped.end())
+            FUnmapped.push_back(unmapped);
+    std::erase_if(FUnmapped, [&](unsigned long unmapped) {
+        auto found = std::find_if(FWindows.begin(), FWindows.end(), [&](const auto& entry) {
+            return X11WindowOf(entry.second.Handle) == unmapped;
+        });
+        if (found == FWindows.end() || !found->second.Shown ||
+            std::find(FPendingCloses.begin(), FPendingCloses.end(), found->first) !=
+                FPendingCloses.end())
+            return true;
+        switch (ServerState(found->second.Handle)) {
+        case TX11WindowState::Withdrawn:
+            SDL_HideWindow(found->second.Handle);
+            SDL_ShowWindow(found->second.Handle);
+            return true;
+        case TX11WindowState::Coming:
+            return false;
+        default:
+            return true;
+        }
+    });
 }
 
 bool TSdlDesktop::TakeEvent(TEvent& event) {

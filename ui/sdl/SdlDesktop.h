@@ -26,6 +26,7 @@
 
 class TQuitSignals;
 class TX11EventWait;
+enum class TX11WindowState;
 
 class TSdlDesktop : public TDesktop {
 public:
@@ -81,12 +82,15 @@ private:
     };
 
     TWindow* Find(TWindowId window);
+    void Withdraw(SDL_Window* handle);
+    TX11WindowState ServerState(SDL_Window* handle);
     void Draw(TWindow& window, const TBitmap& frame, const std::vector<TRect>& changed);
     bool Translate(const SDL_Event& sdl, TEvent& event);
     bool TranslateWindowEvent(const SDL_WindowEvent& sdl, TEvent& event);
     TClock::duration FramePeriod();
     bool TakeEvent(TEvent& event);
     bool TakeDestroyedWindow(TEvent& event);
+    void ShowWithdrawnWindowsAgain();
     bool WaitEventOfSdl(TEvent& event, int timeoutMs);
     void DropQueuedExposes(TWindowId window);
 
@@ -104,6 +108,8 @@ private:
     std::unique_ptr<TX11EventWait> FX11Wait;
     std::unique_ptr<TQuitSignals> FQuitSignals;
     std::vector<TWindowId> FPendingCloses;
+    // X windows of shown windows that the server has unmapped, until it is clear why.
+    std::vector<unsigned long> FUnmapped;
     // The X window that SDL owns the clipboard with, once the program has copied something.
     unsigned long FClipboardOwner = 0;
 };

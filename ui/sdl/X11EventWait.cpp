@@ -12,14 +12,30 @@
 namespace {
 
 TX11WireToEvent DestroyToEvent = nullptr;
-// The X windows destroyed since they were last asked for, as the server said.
+TX11WireToEvent UnmapToEvent = nullptr;
+// The X windows destroyed, and those unmapped, since they were last asked for, as the server
+// said.
 std::vector<unsigned long> Destroyed;
+std::vector<unsigned long> Unmapped;
 
 Bool NoteDestroyed(Display* display, XEvent* event, xEvent* wire) {
     const Bool kept = DestroyToEvent(display, event, wire);
     if (kept)
         Destroyed.push_back(event->xdestroywindow.window);
     return kept;
+}
+
+Bool NoteUnmapped(Display* display, XEvent* event, xEvent* wire) {
+    const Bool kept = UnmapToEvent(display, event, wire);
+    if (kept && !event->xunmap.send_event)
+        Unmapped.push_back(event->xunmap.window);
+    return kept;
+}
+
+std::vector<unsigned long> Take(std::vector<unsigned long>& windows) {
+    std::vector<unsigned long> taken;
+    taken.swap(windows);
+    return taken;
 }
 
 } // namespace
@@ -41,15 +57,20 @@ TX11EventWait::TX11EventWait(SDL_Window* window) {
     FDisplay = info.info.x11.display;
     // Windows of an earlier connection are no windows of this one, though their ids may be.
     Destroyed.clear();
+    Unmapped.clear();
     DropPointerCrossings(info.info.x11.display);
     DestroyToEvent =
         TX11Library::Get()->SetWireToEvent(info.info.x11.display, DestroyNotify, NoteDestroyed);
+    UnmapToEvent =
+        TX11Library::Get()->SetWireToEvent(info.info.x11.display, UnmapNotify, NoteUnmapped);
 }
 
 std::vector<unsigned long> TX11EventWait::TakeDestroyedWindows() {
-    std::vector<unsigned long> taken;
-    taken.swap(Destroyed);
-    return taken;
+    return Take(Destroyed);
+}
+
+std::vector<unsigned long> TX11EventWait::TakeUnmappedWindows() {
+    return Take(Unmapped);
 }
 
 void TX11EventWait::Wait(int timeoutMs, int alsoFd) {

@@ -27,6 +27,10 @@ public:
     // The X windows that the server said were destroyed since the last call, read by
     // SDL_PumpEvents: by this program, or by another client, which SDL does not tell.
     std::vector<unsigned long> TakeDestroyedWindows();
+    // The X windows that the server said were unmapped since the last call, read alike. SDL
+    // takes no unmapping for one that is followed by a reparenting at once, as a window
+    // manager's unmanaging a window that another client withdrew is.
+    std::vector<unsigned long> TakeUnmappedWindows();
 
 private:
     void* FDisplay = nullptr;

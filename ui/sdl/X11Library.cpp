@@ -34,7 +34,9 @@ TX11Library* Load() {
                  Find(library, "XESetWireToEvent", x.SetWireToEvent) &&
                  Find(library, "XkbGetAutoRepeatRate", x.GetAutoRepeatRate) &&
                  Find(library, "XGetKeyboardControl", x.GetKeyboardControl) &&
-                 Find(library, "XKeysymToKeycode", x.KeysymToKeycode);
+                 Find(library, "XKeysymToKeycode", x.KeysymToKeycode) &&
+                 Find(library, "XGetWindowAttributes", x.GetWindowAttributes) &&
+                 Find(library, "XWithdrawWindow", x.WithdrawWindow);
     return found ? &x : nullptr;
 }
 

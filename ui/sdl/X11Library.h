@@ -33,6 +33,8 @@ struct TX11Library {
     decltype(&XkbGetAutoRepeatRate) GetAutoRepeatRate = nullptr;
     decltype(&XGetKeyboardControl) GetKeyboardControl = nullptr;
     decltype(&XKeysymToKeycode) KeysymToKeycode = nullptr;
+    decltype(&XGetWindowAttributes) GetWindowAttributes = nullptr;
+    decltype(&XWithdrawWindow) WithdrawWindow = nullptr;
 
     // The library, or null when it cannot be loaded or lacks one of the functions.
     static const TX11Library* Get();
