@@ -67,6 +67,12 @@ TShiftState ShiftOf(bool shift, bool ctrl, bool alt) {
     return TShiftState((shift ? ssShift : 0) | (ctrl ? ssCtrl : 0) | (alt ? ssAlt : 0));
 }
 
+bool IsTypedAhead(const TEvent& event) {
+    const bool keyboard = event.Kind == TEventKind::KeyDown || event.Kind == TEventKind::KeyUp ||
+                          event.Kind == TEventKind::TextInput;
+    return keyboard && !event.Directed;
+}
+
 bool IsModifier(TKey key) {
     return key == VK_SHIFT || key == VK_CONTROL || key == VK_MENU;
 }
@@ -299,9 +305,12 @@ void TWebDesktop::DestroyWindow(TWindowId window) {
     HideWindow(window);
     WebDestroyWindow(int(window));
     FWindows.erase(window);
-    // What is still queued for the window belonged to it alone.
+    // What is still queued for the window belonged to it alone, but for the keys and text
+    // typed ahead: the class library gives those to the window that has the keyboard now.
     FQueue.erase(std::remove_if(FQueue.begin(), FQueue.end(),
-                                [window](const TEvent& e) { return e.Window == window; }),
+                                [window](const TEvent& e) {
+                                    return e.Window == window && !IsTypedAhead(e);
+                                }),
                  FQueue.end());
 }
 
