@@ -45,7 +45,12 @@ const TKeyCase KeyCases[] = {
     {"Alt", "AltLeft", VK_MENU},
     {"AltGraph", "AltRight", VK_MENU},
     {"Unidentified", "", 0},
-    {"Dead", "Lang1", 0},
+    {"Dead", "Lang9", 0},
+    {"/", "IntlRo", 193},
+    {"\\", "IntlRo", 193},
+    {"¥", "IntlYen", 220},
+    {",", "NumpadComma", 194},
+    {"=", "NumpadEqual", 146},
     {"F", "F", 'F'},
     {"x", "F13", 'X'},
     {"", "F0", 0},
@@ -69,7 +74,11 @@ const TTextCase TextCases[] = {
     {"v", true, false, false, ""},      {"c", false, false, true, ""},
     {"Enter", false, false, false, ""}, {"Shift", false, false, false, ""},
     {"", false, false, false, ""},      {"\xC3", false, false, false, ""},
-    {"😀", false, false, false, "😀"},
+    {"😀", false, false, false, "😀"},  {"ゲ", false, false, false, "ゲ"},
+    // Alt with a letter or a digit is the browser's (Alt+D); a Mac's Option key types others.
+    {"d", false, true, false, ""},      {"F", false, true, false, ""},
+    {"5", false, true, false, ""},      {"∂", false, true, false, "∂"},
+    {"@", false, true, false, "@"},     {"å", false, true, false, "å"},
 };
 
 TEST(WebKeyMap, KeysTypeOneCharacterWithoutCtrlOrTheSystemKey) {

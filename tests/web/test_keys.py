@@ -53,6 +53,96 @@ class KeysTest(wh.PageTestCase):
         main = self.game.wait_main()
         self.assertEqual(self.pause_and_read(main), expected)
 
+    def hold_the_program(self):
+        """Loads the page with tarnvel.wasm held back; returns the held requests."""
+        self.browser.call("Fetch.enable", patterns=[{"urlPattern": "*tarnvel.wasm*"}])
+        self.addCleanup(self.browser.call, "Fetch.disable")
+        self.start()
+        return dt.wait_for(lambda: self.browser.evaluate(
+            "!!document.getElementById('tarnvel-picture')") and self.held_requests(),
+            what="the page's picture with the program held back")
+
+    def let_the_program_come(self, held):
+        for request in held:
+            self.browser.call("Fetch.continueRequest", requestId=request)
+        self.browser.call("Fetch.disable")
+
+    def send(self, key, code, virtual=0, modifiers=0, text=None):
+        down = {"type": "keyDown", "key": key, "code": code, "modifiers": modifiers,
+                "windowsVirtualKeyCode": virtual}
+        if text:
+            down["text"] = down["unmodifiedText"] = text
+        self.browser.call("Input.dispatchKeyEvent", **down)
+        self.browser.call("Input.dispatchKeyEvent", type="keyUp", key=key, code=code,
+                          modifiers=modifiers, windowsVirtualKeyCode=virtual)
+
+    def test_every_character_a_key_event_gives_reaches_the_name(self):
+        # (key, code, shifted): on-screen keyboards and scripted input name no physical key;
+        # a Brazilian keyboard's "/" and "?" key, a Japanese one's yen and ro keys and the
+        # numeric keypad's comma and equals are not on a US keyboard.
+        keys = [("W", "KeyW", True), ("ł", "", False), ("o", "KeyO", False),
+                ("d", "KeyD", False), ("e", "KeyE", False), ("k", "KeyK", False),
+                (" ", "Space", False), ("M", "KeyM", True), ("ü", "", False),
+                ("l", "KeyL", False), ("l", "KeyL", False), ("e", "KeyE", False),
+                ("r", "KeyR", False), (" ", "", False), ("ゲ", "", False), (" ", "Space", False),
+                ("/", "IntlRo", False), ("?", "IntlRo", True), ("¥", "IntlYen", False),
+                ("|", "IntlYen", True), ("\\", "IntlRo", False), ("_", "IntlRo", True),
+                (",", "NumpadComma", False), ("=", "NumpadEqual", False)]
+        name = "".join(key for key, _, _ in keys)
+        expected = self.paused_line(name)
+        self.start()
+        self.game.wait_prompt()
+        for key, code, shifted in keys:
+            self.send(key, code, modifiers=pd.SHIFT_MODIFIER if shifted else 0, text=key)
+        self.x.key("Return")
+        main = self.game.wait_main()
+        self.x.key("Escape")
+        self.assertEqual(self.pause_and_read(main), expected, f"the name {name!r}")
+
+    def test_the_browsers_own_keys_are_left_to_it_and_type_nothing(self):
+        # (key, code, virtual key) with Alt: back, forward and home, the address bar, the
+        # browser's menus; and Alt alone.
+        with_alt = [("ArrowLeft", "ArrowLeft", 37), ("ArrowRight", "ArrowRight", 39),
+                    ("Home", "Home", 36), ("d", "KeyD", 68), ("f", "KeyF", 70),
+                    ("e", "KeyE", 69), (None, None, None)]
+        expected = self.paused_line("Zed")
+        alt = 1
+
+        def browser_keys():
+            self.browser.evaluate("window.prevented = []")
+            for key, code, virtual in with_alt:
+                self.browser.call("Input.dispatchKeyEvent", type="rawKeyDown", key="Alt",
+                                  code="AltLeft", windowsVirtualKeyCode=18, modifiers=alt,
+                                  location=1)
+                if key:
+                    self.send(key, code, virtual, modifiers=alt)
+                self.browser.call("Input.dispatchKeyEvent", type="keyUp", key="Alt",
+                                  code="AltLeft", windowsVirtualKeyCode=18, location=1)
+            return self.browser.evaluate("prevented")
+
+        held = self.hold_the_program()
+        self.browser.evaluate("addEventListener('keydown', e => prevented.push(["
+                              "e.type, e.key, e.defaultPrevented])); addEventListener("
+                              "'keyup', e => prevented.push([e.type, e.key, "
+                              "e.defaultPrevented]))")
+        for when in ("while the program loads", "in the prompt"):
+            with self.subTest(when=when):
+                seen = browser_keys()
+                self.assertEqual(len(seen), 2 * (2 * len(with_alt) - 1))
+                self.assertEqual([s for s in seen if s[2]], [], "keys kept from the browser")
+            if held:
+                self.let_the_program_come(held)
+                held = None
+                self.game.wait_prompt()
+                dt.wait_for(lambda: self.browser.evaluate("TarnvelDesktop.programFrameAt"),
+                            what="the program's first frame")
+        # Nothing was typed: the name is the one typed now, in place of the default.
+        self.x.type("Zed")
+        self.x.key("Return")
+        main = self.game.wait_main()
+        self.x.key("Escape")
+        self.assertEqual(self.pause_and_read(main), expected)
+
     def held_requests(self):
         self.browser.evaluate("0")  # takes the browser's events in
         return [e["params"]["requestId"] for e in self.browser.events

@@ -80,10 +80,12 @@ bool IsModifier(TKey key) {
 // Keys with Ctrl or the system key are the browser's shortcuts (a new tab, reload), except
 // those that the text field uses: select all, copy and cut. Ctrl+V is left to the browser so
 // that its paste event brings the text where the page may not read the clipboard itself.
+// Alt, alone or with a key that types nothing, is the browser's too: its menus (Alt, Alt+F,
+// Alt+E), the address bar (Alt+D), back, forward and home (Alt+Left, Alt+Right, Alt+Home).
 bool LeftToTheBrowser(TKey key, bool ctrl, bool alt, bool meta) {
     if (key >= 112 && key <= 123) // F1 to F12
         return true;
-    if (meta)
+    if (meta || key == VK_MENU || (alt && !ctrl))
         return true;
     if (ctrl && !alt)
         return key != VK_A && key != VK_C && key != VK_X && !IsModifier(key);
@@ -134,38 +136,54 @@ int TWebDesktop::OnKey(int type, const EmscriptenKeyboardEvent* key, void* self)
     auto& desktop = *static_cast<TWebDesktop*>(self);
     if (desktop.FEnded)
         return false;
+    // An input method composes with these keys in the page's field; it types what it composed
+    // when it is done.
+    if (key->keyCode == 229 || std::string_view(key->key) == "Process")
+        return false;
     const TKey code = WebVirtualKey(key->key, key->code);
     const bool down = type == EMSCRIPTEN_EVENT_KEYDOWN;
-    const bool leave = LeftToTheBrowser(code, key->ctrlKey, key->altKey, key->metaKey);
     const TWindowId window = desktop.KeyboardWindow();
-    if (code == 0 || window == 0)
-        return !leave;
+    if (window == 0)
+        return !LeftToTheBrowser(code, key->ctrlKey, key->altKey, key->metaKey);
+    // What a key types does not depend on its physical key, which on-screen keyboards, some
+    // layouts' keys and scripted input do not name; a key that types is the game's.
+    const std::string_view text =
+        down && desktop.FTextInput
+            ? WebTypedText(key->key, key->ctrlKey, key->altKey, key->metaKey)
+            : std::string_view();
+    const bool leave =
+        text.empty() && LeftToTheBrowser(code, key->ctrlKey, key->altKey, key->metaKey);
+    // Alt, and Alt with a key that is neither a letter nor a digit, are the browser's alone: the
+    // program sees them no more than a desktop program sees its window manager's keys. A
+    // letter with Alt still reaches a box's access keys.
+    const bool letterOrDigit = (code >= 'A' && code <= 'Z') || (code >= '0' && code <= '9');
+    if (code == VK_MENU || (key->altKey && !key->ctrlKey && text.empty() && !letterOrDigit))
+        return false;
     // The browser repeats modifiers on some systems only; the class library repeats them alike
     // everywhere.
     if (down && key->repeat && IsModifier(code))
-        return true;
-    if (down)
-        desktop.FHeld.insert(code);
-    else
-        desktop.FHeld.erase(code);
-    TEvent event;
-    event.Kind = down ? TEventKind::KeyDown : TEventKind::KeyUp;
-    event.Window = window;
-    event.Key = code;
-    event.Shift = ShiftOf(key->shiftKey, key->ctrlKey, key->altKey);
-    event.Repeat = down && key->repeat;
-    desktop.Queue(event);
-    if (down && desktop.FTextInput) {
-        std::string_view text = WebTypedText(key->key, key->ctrlKey, key->altKey, key->metaKey);
-        if (!text.empty()) {
-            TEvent typed;
-            typed.Kind = TEventKind::TextInput;
-            typed.Window = window;
-            typed.Text = std::string(text);
-            desktop.Queue(typed);
-        }
+        return !leave;
+    if (code != 0) {
+        if (down)
+            desktop.FHeld.insert(code);
+        else
+            desktop.FHeld.erase(code);
+        TEvent event;
+        event.Kind = down ? TEventKind::KeyDown : TEventKind::KeyUp;
+        event.Window = window;
+        event.Key = code;
+        event.Shift = ShiftOf(key->shiftKey, key->ctrlKey, key->altKey);
+        event.Repeat = down && key->repeat;
+        desktop.Queue(event);
     }
-    return !leave;
+    if (!text.empty()) {
+        TEvent typed;
+        typed.Kind = TEventKind::TextInput;
+        typed.Window = window;
+        typed.Text = std::string(text);
+        desktop.Queue(typed);
+    }
+    return !leave && (code != 0 || !text.empty());
 }
 
 int TWebDesktop::OnMouse(int type, const EmscriptenMouseEvent* mouse, void* data) {

@@ -114,15 +114,26 @@ var TarnvelDesktop = {
   },
 
   // Before the program listens, a key is kept for it, unless it is one that the program leaves
-  // to the browser: with Ctrl or the system key (its shortcuts), or F1 to F12.
+  // to the browser: with Ctrl or the system key (its shortcuts), Alt alone or with a key that
+  // types nothing, a letter or a digit (its menus, back and forward), F1 to F12, and the keys
+  // with which an input method composes.
   keepEarlyKey(event) {
-    if (this.listening || this.ended || event.ctrlKey || event.metaKey ||
-        /^F([1-9]|1[0-2])$/.test(event.key))
+    if (this.listening || this.ended)
+      return;
+    const types = [...event.key].length === 1 && !event.metaKey && !event.ctrlKey &&
+                  !(event.altKey && /^[A-Za-z0-9]$/.test(event.key));
+    const altGr = event.ctrlKey && event.altKey && [...event.key].length === 1;
+    if (!types && !altGr &&
+        (event.ctrlKey || event.metaKey || event.altKey || event.key === 'Alt' ||
+         /^F([1-9]|1[0-2])$/.test(event.key)))
+      return;
+    if (event.isComposing || event.keyCode === 229 || event.key === 'Process')
       return;
     event.preventDefault();
     this.earlyKeys.push({type: event.type, init: {
       key: event.key, code: event.code, location: event.location, repeat: event.repeat,
-      shiftKey: event.shiftKey, altKey: event.altKey, bubbles: true, cancelable: true}});
+      shiftKey: event.shiftKey, altKey: event.altKey, ctrlKey: event.ctrlKey,
+      bubbles: true, cancelable: true}});
   },
 
   setCaption(id, caption) {

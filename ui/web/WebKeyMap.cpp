@@ -59,6 +59,17 @@ constexpr TNamedKey PhysicalKeys[] = {
     {"BracketRight", 221},
     {"Quote", 222},
     {"IntlBackslash", 226},
+    // The keys of Brazilian and Japanese keyboards beyond a US one, with the codes that
+    // Windows gives them.
+    {"IntlRo", 193},
+    {"IntlYen", 220},
+    {"NumpadComma", 194},
+    {"NumpadEqual", 146},
+    {"KanaMode", 21},
+    {"Lang1", 21},
+    {"Lang2", 25},
+    {"Convert", 28},
+    {"NonConvert", 29},
     {"OSLeft", 91},
     {"OSRight", 92},
 };
@@ -102,6 +113,13 @@ TKey WebVirtualKey(std::string_view key, std::string_view code) {
 std::string_view WebTypedText(std::string_view key, bool ctrl, bool alt, bool meta) {
     // Named keys ("Enter", "Shift") are words; a typed character is one code point.
     if (key.empty() || !Utf8::IsValid(key) || Utf8::Length(key) != 1 || meta || (ctrl && !alt))
+        return {};
+    // Alt with a letter or a digit is a shortcut of the browser or its menus (Alt+D, Alt+F);
+    // where Alt types, as a Mac's Option key does, it gives other characters.
+    const char c = key[0];
+    const bool letterOrDigit =
+        (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
+    if (alt && !ctrl && letterOrDigit)
         return {};
     return key;
 }
