@@ -269,7 +269,7 @@ var TarnvelDesktop = {
     return new Promise((resolve) => {
       this.waker = resolve;
       if (timeoutMs >= 0)
-        this.wakeTimer = setTimeout(() => this.wake(), timeoutMs);
+        this.wakeTimer = this.timers.start(() => this.wake(), timeoutMs);
     });
   },
 
@@ -278,7 +278,7 @@ var TarnvelDesktop = {
     if (!waker)
       return;
     this.waker = null;
-    clearTimeout(this.wakeTimer);
+    this.timers.stop(this.wakeTimer);
     // The program goes on once the event's handler has returned, never inside it.
     Promise.resolve().then(waker);
   },
@@ -288,13 +288,63 @@ var TarnvelDesktop = {
     return new Promise((resolve) => {
       let timer = 0;
       const done = () => {
-        clearTimeout(timer);
+        this.timers.stop(timer);
         resolve();
       };
-      timer = setTimeout(done, document.hidden ? 16 : 100);
+      timer = this.timers.start(done, document.hidden ? 16 : 100);
       if (!document.hidden)
         requestAnimationFrame(done);
     });
+  },
+
+  // The program's timers, kept by a worker: a browser slows the timers of a hidden page (a
+  // minimised window, a tab behind others) to one a second, but not a worker's, and the game
+  // keeps its time while nobody looks. Without workers, the page's own timers stand in.
+  timers: {
+    worker: null,
+    pending: new Map(),
+    next: 0,
+    source: 'const timers = new Map();\n' +
+            'onmessage = (event) => {\n' +
+            '  const [id, ms] = event.data;\n' +
+            '  if (ms < 0) {\n' +
+            '    clearTimeout(timers.get(id));\n' +
+            '    timers.delete(id);\n' +
+            '  } else {\n' +
+            '    timers.set(id, setTimeout(() => { timers.delete(id); postMessage(id); }, ms));\n' +
+            '  }\n' +
+            '};\n',
+
+    start(callback, ms) {
+      if (this.worker === null) {
+        try {
+          this.worker = new Worker(URL.createObjectURL(
+              new Blob([this.source], {type: 'text/javascript'})));
+          this.worker.onmessage = (event) => {
+            const due = this.pending.get(event.data);
+            this.pending.delete(event.data);
+            if (due)
+              due();
+          };
+        } catch (error) {
+          this.worker = false;
+        }
+      }
+      if (!this.worker)
+        return setTimeout(callback, ms);
+      const id = ++this.next;
+      this.pending.set(id, callback);
+      this.worker.postMessage([id, Math.max(0, ms)]);
+      return id;
+    },
+
+    stop(id) {
+      if (!this.worker) {
+        clearTimeout(id);
+      } else if (this.pending.delete(id)) {
+        this.worker.postMessage([id, -1]);
+      }
+    },
   },
 
   // The clipboard itself where the page may read it, else what was last pasted into the page
