@@ -39,6 +39,9 @@ public:
     void StopTextInput() override { FInner.StopTextInput(); }
     std::string ClipboardText() override { return FInner.ClipboardText(); }
     void SetClipboardText(const std::string& text) override { FInner.SetClipboardText(text); }
+    void Describe(TWindowId window, const std::vector<TAccessibleItem>& items) override {
+        FInner.Describe(window, items);
+    }
     TKeyRepeat KeyRepeat() override { return FInner.KeyRepeat(); }
     bool RepeatsKey(TKey key) override { return FInner.RepeatsKey(key); }
 

@@ -69,16 +69,25 @@ struct TTextCase {
 };
 
 const TTextCase TextCases[] = {
-    {"a", false, false, false, "a"},    {"A", false, false, false, "A"},
-    {"é", false, false, false, "é"},    {"€", true, true, false, "€"}, // AltGr
-    {"v", true, false, false, ""},      {"c", false, false, true, ""},
-    {"Enter", false, false, false, ""}, {"Shift", false, false, false, ""},
-    {"", false, false, false, ""},      {"\xC3", false, false, false, ""},
-    {"😀", false, false, false, "😀"},  {"ゲ", false, false, false, "ゲ"},
+    {"a", false, false, false, "a"},
+    {"A", false, false, false, "A"},
+    {"é", false, false, false, "é"},
+    {"€", true, true, false, "€"}, // AltGr
+    {"v", true, false, false, ""},
+    {"c", false, false, true, ""},
+    {"Enter", false, false, false, ""},
+    {"Shift", false, false, false, ""},
+    {"", false, false, false, ""},
+    {"\xC3", false, false, false, ""},
+    {"😀", false, false, false, "😀"},
+    {"ゲ", false, false, false, "ゲ"},
     // Alt with a letter or a digit is the browser's (Alt+D); a Mac's Option key types others.
-    {"d", false, true, false, ""},      {"F", false, true, false, ""},
-    {"5", false, true, false, ""},      {"∂", false, true, false, "∂"},
-    {"@", false, true, false, "@"},     {"å", false, true, false, "å"},
+    {"d", false, true, false, ""},
+    {"F", false, true, false, ""},
+    {"5", false, true, false, ""},
+    {"∂", false, true, false, "∂"},
+    {"@", false, true, false, "@"},
+    {"å", false, true, false, "å"},
 };
 
 TEST(WebKeyMap, KeysTypeOneCharacterWithoutCtrlOrTheSystemKey) {

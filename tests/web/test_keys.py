@@ -99,6 +99,29 @@ class KeysTest(wh.PageTestCase):
         self.x.key("Escape")
         self.assertEqual(self.pause_and_read(main), expected, f"the name {name!r}")
 
+    def test_an_input_method_composes_in_the_prompts_field_and_types_what_it_composed(self):
+        expected = self.paused_line("ゲーム")
+        self.start()
+        self.game.wait_prompt()
+        field = "document.activeElement.getAttribute('aria-label')"
+        self.assertEqual(dt.wait_for(lambda: self.browser.evaluate(field),
+                                     what="the field to have the focus"),
+                         "Please enter your name below.")
+        # As an input method does: the keys it takes, a composition shown as it grows, and
+        # the text chosen at the end.
+        for text in ("げ", "げー", "げーむ"):
+            self.browser.call("Input.dispatchKeyEvent", type="rawKeyDown", key="Process",
+                              code="KeyG", windowsVirtualKeyCode=229)
+            self.browser.call("Input.imeSetComposition", text=text,
+                              selectionStart=len(text), selectionEnd=len(text))
+            self.browser.call("Input.dispatchKeyEvent", type="keyUp", key="g", code="KeyG",
+                              windowsVirtualKeyCode=71)
+        self.browser.call("Input.insertText", text="ゲーム")
+        self.x.key("Return")
+        main = self.game.wait_main()
+        self.x.key("Escape")
+        self.assertEqual(self.pause_and_read(main), expected)
+
     def test_the_browsers_own_keys_are_left_to_it_and_type_nothing(self):
         # (key, code, virtual key) with Alt: back, forward and home, the address bar, the
         # browser's menus; and Alt alone.

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ui/desktop/Accessible.h"
 #include "ui/desktop/Event.h"
 #include "ui/graphics/Bitmap.h"
 #include "ui/graphics/Geometry.h"
@@ -17,6 +18,8 @@
 //  - a monotonic clock in milliseconds and the time of day, for seeding generators;
 //  - holding until the next display frame, so that each step of an animation is seen;
 //  - text input on and off for a window, and the clipboard;
+//  - what a window shows in words (its texts, buttons and fields), for screen readers, where
+//    the platform has an interface for them;
 //  - key repeat: the desktop's delay and rate, and which keys the window system repeats by
 //    itself (the class library makes up the repeats of the others, modifiers on X11 say).
 // What every back end delivers, and what the conformance suite (tests/conformance, with a
@@ -98,6 +101,10 @@ public:
     virtual void StopTextInput() = 0;
     virtual std::string ClipboardText() = 0;
     virtual void SetClipboardText(const std::string& text) = 0;
+
+    // What the window shows in words now, told whenever it changes, right after the frame that
+    // shows the change is presented.
+    virtual void Describe(TWindowId window, const std::vector<TAccessibleItem>& items) = 0;
 
     // The desktop's repeat delay and interval (500 ms and 30 a second where it tells none).
     virtual TKeyRepeat KeyRepeat() { return {}; }

@@ -15,6 +15,7 @@ TInputBox::TInputBox(const std::string& caption, const std::string& prompt,
     FField->SetBounds(Margin, std::int16_t(bottom + 6), FieldWidth, std::int16_t(lineHeight + 8));
     FField->SetText(defaultText);
     FField->SelectAll();
+    FField->SetAccessibleName(prompt);
     FContentWidth = std::max(FContentWidth, FieldWidth);
     TButton* ok = AddButton("OK", TModalResult::mrOk);
     AddButton("Cancel", TModalResult::mrCancel);

@@ -61,3 +61,14 @@ void TButton::Paint(TCanvas& canvas) {
         }
     }
 }
+
+void TButton::Describe(std::vector<TAccessibleItem>& items) const {
+    TAccessibleItem item;
+    item.Role = TAccessibleRole::Button;
+    item.Text = FCaption;
+    item.Name = AccessibleName();
+    item.Bounds = BoundsRect();
+    item.Focused = Owner().FocusedControl() == this;
+    item.Default = FDefault;
+    items.push_back(std::move(item));
+}

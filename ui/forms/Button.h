@@ -24,6 +24,7 @@ public:
     void Click();
 
     void Paint(TCanvas& canvas) override;
+    void Describe(std::vector<TAccessibleItem>& items) const override;
     bool CanFocus() const override { return true; }
     void HandleMouse(const TEvent& event) override;
     void FocusChanged(bool) override { Invalidate(); }

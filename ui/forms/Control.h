@@ -1,10 +1,13 @@
 #pragma once
 
+#include "ui/desktop/Accessible.h"
 #include "ui/desktop/Event.h"
 #include "ui/forms/Object.h"
 #include "ui/graphics/Canvas.h"
 
 #include <cstdint>
+#include <string>
+#include <vector>
 
 class TForm;
 
@@ -37,6 +40,12 @@ public:
 
     TForm& Owner() const { return FOwner; }
 
+    // What the control shows in words, added to a description of its window (a picture shows
+    // none); the name tells a field what it answers, as its prompt does on the screen.
+    virtual void Describe(std::vector<TAccessibleItem>&) const {}
+    const std::string& AccessibleName() const { return FAccessibleName; }
+    void SetAccessibleName(const std::string& name) { FAccessibleName = name; }
+
     virtual void Paint(TCanvas& canvas) = 0;
     // Input for controls that take the keyboard or the mouse; true when handled.
     virtual bool CanFocus() const { return false; }
@@ -52,4 +61,5 @@ private:
     TForm& FOwner;
     std::int16_t FLeft = 0, FTop = 0, FWidth = 0, FHeight = 0;
     bool FVisible = true;
+    std::string FAccessibleName;
 };

@@ -243,3 +243,15 @@ void TEdit::Paint(TCanvas& canvas) {
         canvas.FillRect(TRect{x + CaretPixel(FCaret), y, 1, lineHeight}.Intersection(inner),
                         clBlack);
 }
+
+void TEdit::Describe(std::vector<TAccessibleItem>& items) const {
+    TAccessibleItem item;
+    item.Role = TAccessibleRole::Field;
+    item.Text = FText;
+    item.Name = AccessibleName();
+    item.Bounds = BoundsRect();
+    item.Focused = Owner().FocusedControl() == this;
+    item.SelStart = SelStart();
+    item.SelLength = SelLength();
+    items.push_back(std::move(item));
+}

@@ -30,6 +30,7 @@ public:
     void Paste(const std::string& text);
 
     void Paint(TCanvas& canvas) override;
+    void Describe(std::vector<TAccessibleItem>& items) const override;
     bool CanFocus() const override { return true; }
     bool HandleKey(const TEvent& event) override;
     bool HandleText(const TEvent& event) override;

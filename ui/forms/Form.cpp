@@ -198,6 +198,21 @@ void TForm::Update() {
         Compose(area);
     if (FVisible && FHandle)
         Application->Desktop().Present(FHandle, FFrame, changed);
+    DescribeChanges();
+}
+
+void TForm::DescribeChanges() {
+    if (!FHandle)
+        return;
+    std::vector<TAccessibleItem> items;
+    for (TControl* control : FControls)
+        if (control->Visible())
+            control->Describe(items);
+    if (FEverDescribed && items == FDescribed)
+        return;
+    FDescribed = std::move(items);
+    FEverDescribed = true;
+    Application->Desktop().Describe(FHandle, FDescribed);
 }
 
 void TForm::Repaint() {
@@ -212,6 +227,7 @@ void TForm::Repaint() {
     for (const TRect& area : changed)
         Compose(area);
     Application->Desktop().Present(FHandle, FFrame, changed);
+    DescribeChanges();
     Application->Desktop().HoldFrame();
 }
 

@@ -89,6 +89,8 @@ private:
     void Adopt(std::unique_ptr<TObject> component);
     void CreateHandle();
     void Compose(const TRect& area);
+    // Tells the desktop what the form shows in words, when that has changed.
+    void DescribeChanges();
 
     std::string FCaption;
     TSize FClientSize{200, 100};
@@ -107,4 +109,6 @@ private:
     TModalResult FModalResult = TModalResult::mrNone;
     TBitmap FFrame;
     std::vector<TRect> FInvalid;
+    std::vector<TAccessibleItem> FDescribed;
+    bool FEverDescribed = false;
 };

@@ -33,3 +33,13 @@ void TLabel::Paint(TCanvas& canvas) {
     canvas.FillRect(BoundsRect(), Owner().Color());
     canvas.TextOut(Left(), Top(), FFace, FCaption.Str(), FFontColor, BoundsRect());
 }
+
+void TLabel::Describe(std::vector<TAccessibleItem>& items) const {
+    if (FCaption.Str().empty())
+        return;
+    TAccessibleItem item;
+    item.Role = TAccessibleRole::Text;
+    item.Text = FCaption.Str();
+    item.Bounds = BoundsRect();
+    items.push_back(std::move(item));
+}

@@ -15,6 +15,7 @@ public:
     void SetFont(TFontFace face, TColor color);
 
     void Paint(TCanvas& canvas) override;
+    void Describe(std::vector<TAccessibleItem>& items) const override;
 
 private:
     void AdjustSize();

@@ -38,3 +38,13 @@ void TPanel::Paint(TCanvas& canvas) {
     int y = bounds.Top + (bounds.Height - lineHeight) / 2;
     canvas.TextOut(x, y, FFace, FCaption.Str(), FFontColor, bounds);
 }
+
+void TPanel::Describe(std::vector<TAccessibleItem>& items) const {
+    // A panel's caption is the window's message line; it is described also while empty, so
+    // that a reader knows where its next message will come from.
+    TAccessibleItem item;
+    item.Role = TAccessibleRole::Status;
+    item.Text = FCaption.Str();
+    item.Bounds = BoundsRect();
+    items.push_back(std::move(item));
+}

@@ -20,6 +20,7 @@ public:
     void AlignBottom(std::int16_t height);
 
     void Paint(TCanvas& canvas) override;
+    void Describe(std::vector<TAccessibleItem>& items) const override;
 
 private:
     TShortString FCaption;

@@ -440,6 +440,22 @@ int THeadlessDesktop::PresentCount(TWindowId window) const {
     return it == FWindows.end() ? 0 : it->second.Presents;
 }
 
+void THeadlessDesktop::Describe(TWindowId window, const std::vector<TAccessibleItem>& items) {
+    auto it = FWindows.find(window);
+    if (it == FWindows.end())
+        return;
+    it->second.Description = items;
+    it->second.PresentsWhenDescribed = it->second.Presents;
+}
+
+const std::vector<TAccessibleItem>& THeadlessDesktop::Description(TWindowId window) const {
+    return FWindows.at(window).Description;
+}
+
+int THeadlessDesktop::PresentsWhenDescribed(TWindowId window) const {
+    return FWindows.at(window).PresentsWhenDescribed;
+}
+
 std::string THeadlessDesktop::Caption(TWindowId window) const {
     return FWindows.at(window).Request.Caption;
 }

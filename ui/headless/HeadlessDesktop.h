@@ -63,6 +63,7 @@ public:
     void StopTextInput() override { FTextInputWindow = 0; }
     std::string ClipboardText() override { return FClipboard; }
     void SetClipboardText(const std::string& text) override { FClipboard = text; }
+    void Describe(TWindowId window, const std::vector<TAccessibleItem>& items) override;
     TKeyRepeat KeyRepeat() override { return FKeyRepeat; }
     bool RepeatsKey(TKey key) override;
 
@@ -121,6 +122,9 @@ public:
     bool IsVisible(TWindowId window) const;
     const TBitmap& Frame(TWindowId window) const;
     int PresentCount(TWindowId window) const;
+    // What the window was last described as showing, and how many presents it had then.
+    const std::vector<TAccessibleItem>& Description(TWindowId window) const;
+    int PresentsWhenDescribed(TWindowId window) const;
     std::string Caption(TWindowId window) const;
     TRect OuterRect(TWindowId window) const;
     // What the screen shows at a point: the newest box shown there, else the main window
@@ -137,6 +141,8 @@ private:
         TBitmap Frame;
         int Presents = 0;
         bool HasIcon = false;
+        std::vector<TAccessibleItem> Description;
+        int PresentsWhenDescribed = -1;
     };
     struct TScheduled {
         std::int64_t At;

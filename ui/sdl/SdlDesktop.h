@@ -63,6 +63,8 @@ public:
     void StopTextInput() override;
     std::string ClipboardText() override;
     void SetClipboardText(const std::string& text) override;
+    // SDL 2 has no interface to screen readers: the description goes nowhere.
+    void Describe(TWindowId, const std::vector<TAccessibleItem>&) override {}
 
     TKeyRepeat KeyRepeat() override { return FKeyRepeat.Rate(); }
     bool RepeatsKey(TKey key) override { return FKeyRepeat.Repeats(key); }

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <string>
+#include <string_view>
 
 // The page's side of the back end is TarnvelDesktop in WebDesktop.js.
 
@@ -50,6 +51,9 @@ EM_ASYNC_JS(char*, WebClipboardText, (), {
 EM_JS(void, WebSetClipboardText, (const char* text), {
     TarnvelDesktop.setClipboardText(UTF8ToString(text));
 });
+EM_JS(void, WebDescribe, (int id, const char* items), {
+    TarnvelDesktop.describe(id, JSON.parse(UTF8ToString(items)));
+});
 EM_JS(int, WebHasKeyboard, (), { return TarnvelDesktop.hasKeyboard(); });
 EM_JS(void, WebProgramEnded, (int exitCode), { TarnvelDesktop.programEnded(exitCode); });
 EM_JS(void, WebProgramListening, (), { TarnvelDesktop.programListening(); });
@@ -65,6 +69,26 @@ std::string CanvasSelector(TWindowId window) {
 
 TShiftState ShiftOf(bool shift, bool ctrl, bool alt) {
     return TShiftState((shift ? ssShift : 0) | (ctrl ? ssCtrl : 0) | (alt ? ssAlt : 0));
+}
+
+// Text as a JSON string, for the page's side.
+void AppendJson(std::string& out, std::string_view text) {
+    out += '"';
+    for (char c : text) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (c == '"' || c == '\\') {
+            out += '\\';
+            out += c;
+        } else if (byte < 0x20) {
+            static const char Hex[] = "0123456789abcdef";
+            out += "\\u00";
+            out += Hex[byte >> 4];
+            out += Hex[byte & 15];
+        } else {
+            out += c;
+        }
+    }
+    out += '"';
 }
 
 bool IsTypedAhead(const TEvent& event) {
@@ -148,9 +172,8 @@ int TWebDesktop::OnKey(int type, const EmscriptenKeyboardEvent* key, void* self)
     // What a key types does not depend on its physical key, which on-screen keyboards, some
     // layouts' keys and scripted input do not name; a key that types is the game's.
     const std::string_view text =
-        down && desktop.FTextInput
-            ? WebTypedText(key->key, key->ctrlKey, key->altKey, key->metaKey)
-            : std::string_view();
+        down && desktop.FTextInput ? WebTypedText(key->key, key->ctrlKey, key->altKey, key->metaKey)
+                                   : std::string_view();
     const bool leave =
         text.empty() && LeftToTheBrowser(code, key->ctrlKey, key->altKey, key->metaKey);
     // Alt, and Alt with a key that is neither a letter nor a digit, are the browser's alone: the
@@ -325,10 +348,9 @@ void TWebDesktop::DestroyWindow(TWindowId window) {
     FWindows.erase(window);
     // What is still queued for the window belonged to it alone, but for the keys and text
     // typed ahead: the class library gives those to the window that has the keyboard now.
-    FQueue.erase(std::remove_if(FQueue.begin(), FQueue.end(),
-                                [window](const TEvent& e) {
-                                    return e.Window == window && !IsTypedAhead(e);
-                                }),
+    FQueue.erase(std::remove_if(
+                     FQueue.begin(), FQueue.end(),
+                     [window](const TEvent& e) { return e.Window == window && !IsTypedAhead(e); }),
                  FQueue.end());
 }
 
@@ -421,6 +443,29 @@ void TWebDesktop::SetClipboardText(const std::string& text) {
 
 bool TWebDesktop::RepeatsKey(TKey key) {
     return !IsModifier(key);
+}
+
+void TWebDesktop::Describe(TWindowId window, const std::vector<TAccessibleItem>& items) {
+    if (!Find(window))
+        return;
+    // Each item as [role, text, name, left, top, width, height, focused, default, selection's
+    // start, selection's length].
+    std::string json = "[";
+    for (const TAccessibleItem& item : items) {
+        if (json.size() > 1)
+            json += ',';
+        json += '[' + std::to_string(int(item.Role)) + ',';
+        AppendJson(json, item.Text);
+        json += ',';
+        AppendJson(json, item.Name);
+        for (int n :
+             {item.Bounds.Left, item.Bounds.Top, item.Bounds.Width, item.Bounds.Height,
+              int(item.Focused), int(item.Default), int(item.SelStart), int(item.SelLength)})
+            json += ',' + std::to_string(n);
+        json += ']';
+    }
+    json += ']';
+    WebDescribe(int(window), json.c_str());
 }
 
 void TWebDesktop::ProgramEnded(int exitCode) {

@@ -61,6 +61,7 @@ public:
     void StopTextInput() override;
     std::string ClipboardText() override;
     void SetClipboardText(const std::string& text) override;
+    void Describe(TWindowId window, const std::vector<TAccessibleItem>& items) override;
 
     bool RepeatsKey(TKey key) override;
 

@@ -23,6 +23,8 @@ var TarnvelDesktop = {
   wakeTimer: 0,
   pasted: '',
   ended: false,
+  nextName: 0,
+  focusPending: false,
 
   root() {
     return document.getElementById('tarnvel-desktop') || document.body;
@@ -31,27 +33,223 @@ var TarnvelDesktop = {
   // A window's frame, hidden and not yet on the page: role 0 is the main window, any other a
   // box, which has its caption above its canvas. It goes on the page once laid out, so that
   // reading the viewport's size for the layout makes the browser lay out nothing new.
+  //
+  // Over the canvas lies what the window shows in words (describe), for screen readers and
+  // input methods: invisible, in the game's pixels, scaled as the canvas is. The main window
+  // is an application (a reader leaves its keys to it), a box a modal dialog named by its
+  // caption.
   makeWindow(role, caption, width, height) {
     const frame = document.createElement('div');
     frame.className = role === 0 ? 'tarnvel-main' : 'tarnvel-box';
     frame.style.visibility = 'hidden';
+    frame.tabIndex = -1;
+    frame.style.outline = 'none';
     let title = null;
     if (role !== 0) {
       frame.style.borderStyle = 'solid';
       title = document.createElement('div');
       title.className = 'tarnvel-caption';
       title.textContent = caption;
+      title.id = 'tarnvel-caption-' + (++this.nextName);
       // A long caption is cut, as a title bar cuts it; the box keeps its width.
       Object.assign(title.style, {overflow: 'hidden', whiteSpace: 'nowrap',
                                   textOverflow: 'ellipsis'});
       frame.appendChild(title);
+      frame.setAttribute('role', 'dialog');
+      frame.setAttribute('aria-modal', 'true');
+      frame.setAttribute('aria-labelledby', title.id);
+    } else {
+      frame.setAttribute('role', 'application');
+      frame.setAttribute('aria-label', caption);
     }
+    const client = document.createElement('div');
+    client.style.position = 'relative';
     const canvas = document.createElement('canvas');
     canvas.width = width;
     canvas.height = height;
-    frame.appendChild(canvas);
-    return {role, frame, title, canvas, width, height,
+    canvas.setAttribute('aria-hidden', 'true');
+    const words = document.createElement('div');
+    words.className = 'tarnvel-words';
+    Object.assign(words.style, {
+      position: 'absolute', left: '0', top: '0', width: width + 'px', height: height + 'px',
+      transform: 'scale(var(--tarnvel-scale, 1))', transformOrigin: '0 0', overflow: 'hidden',
+      color: 'transparent', pointerEvents: 'none', lineHeight: 'normal', contain: 'strict',
+      font: '11px "Liberation Sans", Arial, sans-serif', whiteSpace: 'pre'});
+    client.append(canvas, words);
+    frame.appendChild(client);
+    return {role, frame, title, canvas, words, width, height, items: [], composing: false,
             context: canvas.getContext('2d', {alpha: false})};
+  },
+
+  // What a window shows in words, as the program tells it: each item [role, text, name, left,
+  // top, width, height, focused, default, selection's start, its length], role 0 a line of
+  // text, 1 a message line (read out when the reader is free), 2 a button, 3 a text field.
+  // Elements are kept from one description to the next, so that a reader follows the
+  // message line as one live region and the field keeps what an input method composes.
+  describe(id, items) {
+    const w = this.windows.get(id);
+    if (!w)
+      return;
+    const tags = ['div', 'div', 'button', 'input'];
+    const old = w.items;
+    const kept = new Map();
+    for (const element of old)
+      kept.set(element.dataset.key, element);
+    const seen = new Map();
+    w.items = items.map((item) => {
+      // Not destructured: the build's minifier of this script does not know the syntax.
+      const role = item[0], text = item[1], name = item[2];
+      const left = item[3], top = item[4], width = item[5], height = item[6];
+      const ordinal = seen.get(role) || 0;
+      seen.set(role, ordinal + 1);
+      const key = role + '.' + ordinal;
+      let element = kept.get(key);
+      kept.delete(key);
+      if (!element)
+        element = this.makeWord(w, role, tags[role], key);
+      Object.assign(element.style, {left: left + 'px', top: top + 'px', width: width + 'px',
+                                    height: height + 'px'});
+      if (role === 3) {
+        if (name)
+          element.setAttribute('aria-label', name);
+        this.fillField(w, element, text, item[9], item[10]);
+      } else if (element.textContent !== text) {
+        element.textContent = text;
+      }
+      element.dataset.focused = item[7] ? 'yes' : '';
+      return element;
+    });
+    for (const element of kept.values())
+      element.remove();
+    // In order, moving only what is out of place: the message line stays where it is.
+    let at = w.words.firstChild;
+    for (const element of w.items) {
+      if (element === at)
+        at = at.nextSibling;
+      else
+        w.words.insertBefore(element, at);
+    }
+    if (w.title) {
+      const texts = w.items.filter((e) => e.dataset.key.startsWith('0.'));
+      w.frame.setAttribute('aria-describedby', texts.map((e) => e.id).join(' '));
+    }
+    this.focusWords();
+  },
+
+  makeWord(w, role, tag, key) {
+    const element = document.createElement(tag);
+    element.id = 'tarnvel-word-' + (++this.nextName);
+    element.dataset.key = key;
+    Object.assign(element.style, {position: 'absolute', margin: '0', padding: '0',
+                                  border: '0', background: 'transparent', color: 'transparent',
+                                  font: 'inherit', overflow: 'hidden'});
+    if (role === 1) {
+      element.setAttribute('role', 'status');
+      element.setAttribute('aria-live', 'polite');
+    } else if (role === 2) {
+      element.type = 'button';
+      element.tabIndex = -1;
+      // A reader presses a button by a click of its own, which the box takes as the mouse's.
+      element.addEventListener('click', () => {
+        const r = element.getBoundingClientRect();
+        this.clickCanvas(w, r.left + r.width / 2, r.top + r.height / 2);
+      });
+    } else if (role === 3) {
+      this.makeField(w, element);
+    }
+    return element;
+  },
+
+  // The text field is where an input method composes, and where a phone's keyboard types:
+  // what they give is typed into the program's field as keys are; the page's field only
+  // mirrors the program's.
+  makeField(w, field) {
+    field.type = 'text';
+    field.tabIndex = -1;
+    field.autocomplete = 'off';
+    field.spellcheck = false;
+    field.setAttribute('autocapitalize', 'off');
+    Object.assign(field.style, {pointerEvents: 'auto', caretColor: 'transparent',
+                                outline: 'none'});
+    field.addEventListener('compositionstart', () => { w.composing = true; });
+    field.addEventListener('compositionend', (event) => {
+      w.composing = false;
+      this.typeText(event.data || '');
+      this.fillField(w, field, field.dataset.text, field.dataset.start, field.dataset.length);
+    });
+    field.addEventListener('beforeinput', (event) => {
+      if (event.isComposing || /Composition/.test(event.inputType))
+        return;
+      event.preventDefault();
+      if (event.inputType === 'insertText' && event.data)
+        this.typeText(event.data);
+      else if (event.inputType === 'deleteContentBackward')
+        this.typeKey('Backspace');
+      else if (event.inputType === 'deleteContentForward')
+        this.typeKey('Delete');
+    });
+    // The pointer on the field places the program's caret, as on its canvas.
+    for (const type of ['mousedown', 'mouseup'])
+      field.addEventListener(type, (event) => {
+        if (event.button === 0)
+          w.canvas.dispatchEvent(new MouseEvent(type, {clientX: event.clientX,
+                                                       clientY: event.clientY, bubbles: true}));
+      });
+  },
+
+  fillField(w, field, text, start, length) {
+    field.dataset.text = text;
+    field.dataset.start = start;
+    field.dataset.length = length;
+    if (w.composing)
+      return;
+    if (field.value !== text)
+      field.value = text;
+    // The program counts characters, the page UTF-16 units.
+    const units = (n) => [...text].slice(0, n).join('').length;
+    const from = units(Number(start)), to = units(Number(start) + Number(length));
+    if (field.selectionStart !== from || field.selectionEnd !== to)
+      field.setSelectionRange(from, to);
+  },
+
+  // Text from an input method or a phone's keyboard, typed as keys that name no physical key.
+  typeText(text) {
+    for (const character of text)
+      this.typeKey(character, '');
+  },
+
+  typeKey(key, code = key) {
+    const target = document.activeElement || document.body;
+    for (const type of ['keydown', 'keyup'])
+      target.dispatchEvent(new KeyboardEvent(type, {key, code, bubbles: true,
+                                                    cancelable: true}));
+  },
+
+  clickCanvas(w, x, y) {
+    for (const type of ['mousedown', 'mouseup'])
+      w.canvas.dispatchEvent(new MouseEvent(type, {clientX: x, clientY: y, bubbles: true}));
+  },
+
+  // The page's focus follows the program's: on the focused button or field of the window
+  // that has the keyboard, else on that window. It moves after the program's call has
+  // returned, so that no focus event comes inside it.
+  focusWords() {
+    if (this.focusPending)
+      return;
+    this.focusPending = true;
+    Promise.resolve().then(() => {
+      this.focusPending = false;
+      // The newest box shown, else the main window: the frames are in the order shown.
+      const shown = [...this.root().children].filter((e) => e.dataset.shown === 'yes');
+      const frame = shown.filter((e) => e !== (this.main && this.main.frame)).pop() ||
+                    shown.pop();
+      const top = [...this.windows.values()].find((w) => w.frame === frame);
+      if (!top || this.ended || !document.hasFocus())
+        return;
+      const focused = top.items.find((e) => e.dataset.focused === 'yes') || top.frame;
+      if (document.activeElement !== focused)
+        focused.focus({preventScroll: true});
+    });
   },
 
   createWindow(id, role, caption, width, height) {
@@ -74,6 +272,8 @@ var TarnvelDesktop = {
     const picture = this.makeWindow(role, caption, width, height);
     picture.canvas.id = 'tarnvel-picture';
     picture.frame.style.zIndex = '1';
+    // Only a picture: the program's own windows are there to be read.
+    picture.frame.setAttribute('aria-hidden', 'true');
     this.picture = picture;
     this.layout();
     this.root().appendChild(picture.frame);
@@ -140,10 +340,12 @@ var TarnvelDesktop = {
     const w = this.windows.get(id);
     if (!w)
       return;
-    if (w === this.main)
+    if (w === this.main) {
       document.title = caption;
-    else
+      w.frame.setAttribute('aria-label', caption);
+    } else {
       w.title.textContent = caption;
+    }
   },
 
   setIcon(rgba, width, height) {
@@ -170,6 +372,7 @@ var TarnvelDesktop = {
     this.centre(w);
     w.frame.style.visibility = 'visible';
     w.frame.dataset.shown = 'yes';
+    this.focusWords();
   },
 
   hideWindow(id) {
@@ -177,6 +380,7 @@ var TarnvelDesktop = {
     if (w) {
       w.frame.style.visibility = 'hidden';
       delete w.frame.dataset.shown;
+      this.focusWords();
     }
   },
 
@@ -393,7 +597,11 @@ var TarnvelDesktop = {
   },
 };
 
+// The words over the canvases are never seen, not even their selection.
+document.head.appendChild(document.createElement('style')).textContent =
+    '.tarnvel-words *::selection { background: transparent; color: transparent; }';
 window.addEventListener('resize', () => TarnvelDesktop.layout());
+window.addEventListener('focus', () => TarnvelDesktop.focusWords());
 for (const type of ['keydown', 'keyup'])
   window.addEventListener(type, (event) => TarnvelDesktop.keepEarlyKey(event), true);
 document.addEventListener('keydown', (event) => {

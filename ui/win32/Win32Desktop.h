@@ -61,6 +61,8 @@ public:
     void StopTextInput() override;
     std::string ClipboardText() override;
     void SetClipboardText(const std::string& text) override;
+    // Not yet given to UI Automation: the description goes nowhere.
+    void Describe(TWindowId, const std::vector<TAccessibleItem>&) override {}
 
     // The keyboard's delay and speed from the system's settings; Windows repeats every key,
     // Shift and the other modifiers included, so the class library makes up none.
