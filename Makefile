@@ -171,7 +171,7 @@ web:
 	    -DTARNVEL_HOST_GLYPH_GENERATOR=$(abspath $(WEB_HOST))/ui/text/glyphs/tarnvel_make_glyphs \
 	    -DTARNVEL_HOST_FIRST_FRAME=$(abspath $(WEB_HOST))/web/tools/tarnvel_first_frame \
 	    -DTARNVEL_HOST_FRAMES=$(abspath $(WEB_HOST))/tests/e2e/tarnvel_e2e_frames
-	$(WEB_ENV) cmake --build $(WEB_BUILD) -j$(JOBS) --target tarnvel_web $(if $(WEB_TESTS),all)
+	$(WEB_ENV) cmake --build $(WEB_BUILD) -j$(JOBS) --target tarnvel_site $(if $(WEB_TESTS),all)
 
 # The page in headless Chromium beside a bare page: start-up, the renderer's CPU, the size.
 bench-web: web

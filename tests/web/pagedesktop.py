@@ -201,7 +201,9 @@ class PageGame(tg.Game):
         browser.call("Emulation.setFocusEmulationEnabled", enabled=True)
         browser.call("Page.addScriptToEvaluateOnNewDocument",
                      source="addEventListener('tarnvel-ended', e => " +
-                            "{ window.tarnvelExitCode = e.detail; })")
+                            "{ window.tarnvelExitCode = e.detail; }); " +
+                            "addEventListener('tarnvel-started', () => " +
+                            "{ window.tarnvelExitCode = undefined; })")
         browser.navigate(site_url)
 
     def state(self):

@@ -4,6 +4,7 @@ desktop's whole-game player, with every box and scene it checks, over headless C
 import time
 
 import webharness as wh  # first: it finds the desktop tests' modules
+from axtree import Tree
 import pagedesktop as pd
 import tarnvelgame as tg
 import test_whole_game as whole
@@ -20,6 +21,11 @@ class PagePlayer(whole.WholeGamePlayer):
         t.assertLessEqual(abs(left - (main_width - width) / 2), 1, f"{box} not centred")
         t.assertLessEqual(abs(top - (main_height - height) / 2), 1, f"{box} not centred")
         t.assertTrue(box.buttons[0][2], f"{box}: its first button is not the default")
+        # Read aloud, the box is a dialog with the buttons it shows.
+        dialog = Tree(self.game.browser).dialog("tarnvel")
+        t.assertIsNotNone(dialog, f"{box} is not one dialog")
+        t.assertTrue(dialog["modal"] and dialog["description"], f"{box} read as {dialog}")
+        t.assertEqual(dialog["buttons"], ["OK"] if len(box.buttons) == 1 else ["Yes", "No"])
 
 
 class WebWholeGameTest(wh.PageTestCase, whole.WholeGameTest):
@@ -52,7 +58,8 @@ class WebWholeGameTest(wh.PageTestCase, whole.WholeGameTest):
             self.assertGreater(counts[what], 0, f"never saw the {what}")
 
     def check_game_over(self, game):
-        """The page says the game is over, takes no more keys, and starts afresh on a click."""
+        """The page says the game is over, takes no more keys, and starts afresh on a click,
+        within the page and offline too."""
         b = self.browser
         self.assertTrue(b.evaluate("!document.getElementById('tarnvel-over').hidden"),
                         "no game-over notice")
@@ -64,11 +71,17 @@ class WebWholeGameTest(wh.PageTestCase, whole.WholeGameTest):
         left, top, width, height = b.evaluate(
             "(() => { const r = document.getElementById('tarnvel-again')"
             ".getBoundingClientRect(); return [r.left, r.top, r.width, r.height]; })()")
+        b.call("Network.enable")
+        b.call("Network.emulateNetworkConditions", offline=True, latency=0,
+               downloadThroughput=-1, uploadThroughput=-1)
+        b.evaluate("window.samePage = true")
         for kind in ("mousePressed", "mouseReleased"):
             b.call("Input.dispatchMouseEvent", type=kind, x=left + width / 2,
                    y=top + height / 2, button="left", clickCount=1)
-        game.wait_prompt()
-        self.assertIsNone(game.program.exit_code(), "the new page ended at once")
+        main = game.start_through_prompt(whole.NAME)
+        self.assertIsNone(game.program.exit_code(), "the new game ended at once")
+        self.assertTrue(b.evaluate("window.samePage"), "the page was loaded again")
+        game.main_frame(main)
 
 
 if __name__ == "__main__":

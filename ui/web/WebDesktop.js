@@ -269,6 +269,7 @@ var TarnvelDesktop = {
   // palette and the run's length. It stays above the program's windows until the program
   // presents one of its own.
   showPicture(role, caption, width, height, palette, runs) {
+    this.pictureArguments = [...arguments];
     const picture = this.makeWindow(role, caption, width, height);
     picture.canvas.id = 'tarnvel-picture';
     picture.frame.style.zIndex = '1';
@@ -577,6 +578,73 @@ var TarnvelDesktop = {
   // has taken it.
   hasKeyboard() {
     return document.hasFocus() && !(document.activeElement instanceof HTMLIFrameElement);
+  },
+
+  // Starts the program built with MODULARIZE, whose factory tarnvel.js defines: each start is
+  // a fresh instance, from the module compiled at the first, so that the game starts again
+  // within the page, offline too.
+  start(factory) {
+    this.factory = factory;
+    const desktop = this;
+    factory({
+      onAbort: () => desktop.programFailed(),
+      instantiateWasm(imports, receive) {
+        desktop.compiledProgram()
+            .then((module) => WebAssembly.instantiate(module, imports)
+                                  .then((instance) => receive(instance, module)))
+            .catch(() => desktop.programFailed());
+        return {};
+      },
+    }).catch(() => desktop.programFailed());
+  },
+
+  // The program's module, compiled as it streams in. A page opened from disk may not fetch
+  // it: it comes in a script beside the page there (programOnDisk).
+  compiledProgram() {
+    if (!this.compiled) {
+      this.compiled = location.protocol === 'file:' ? this.programFromDisk() :
+          fetch('tarnvel.wasm', {credentials: 'same-origin'}).then((response) => {
+            if (!response.ok)
+              throw new Error('tarnvel.wasm: ' + response.status);
+            // A server that does not name it application/wasm has it compiled all the same.
+            const copy = response.clone();
+            return WebAssembly.compileStreaming(response).catch(
+                () => copy.arrayBuffer().then((bytes) => WebAssembly.compile(bytes)));
+          });
+      // A start that failed is tried afresh by the next one.
+      this.compiled.catch(() => { this.compiled = null; });
+    }
+    return this.compiled;
+  },
+
+  programFromDisk() {
+    return new Promise((resolve, reject) => {
+      this.programOnDisk = (base64) => {
+        const text = atob(base64);
+        const bytes = new Uint8Array(text.length);
+        for (let i = 0; i < text.length; ++i)
+          bytes[i] = text.charCodeAt(i);
+        WebAssembly.compile(bytes).then(resolve, reject);
+      };
+      const script = document.createElement('script');
+      script.src = 'tarnvel-wasm.js';
+      script.onerror = reject;
+      document.body.appendChild(script);
+    });
+  },
+
+  // The program has ended and the player wants another game: a fresh start, with the picture
+  // of the first frame at once as at the page's loading. The page hears "tarnvel-started".
+  restart() {
+    for (const id of [...this.windows.keys()])
+      this.destroyWindow(id);
+    this.dropPicture();
+    Object.assign(this, {main: null, earlyKeys: [], listening: false, ended: false,
+                         waker: null, programFrameAt: undefined});
+    if (this.pictureArguments)
+      this.showPicture(...this.pictureArguments);
+    window.dispatchEvent(new CustomEvent('tarnvel-started'));
+    this.start(this.factory);
   },
 
   programEnded(exitCode) {
