@@ -29,11 +29,12 @@ class PagePlayer(whole.WholeGamePlayer):
 
 
 class WebWholeGameTest(wh.PageTestCase, whole.WholeGameTest):
-    def test_two_games_with_every_box_then_the_program_ends_with_0(self):
+    def test_two_games_with_every_box_then_the_program_ends_with_0(self,
+                                                                   make_game=pd.PageGame):
         frames = tg.reference_frames(whole.NAME, ["Escape", "Shift_L", "Escape", "s"])
         lines = {"start": tg.panel(frames[0]), "paused": tg.panel(frames[3]),
                  "score 1": tg.panel(frames[4])}
-        game = pd.PageGame(self.browser, self.site.url)
+        game = make_game(self.browser, self.site.url)
         x = game.x
         main = game.start_through_prompt(whole.NAME)
         self.assertEqual(x.geometry(main)[2:4], tg.CLIENT_SIZE)
@@ -57,9 +58,9 @@ class WebWholeGameTest(wh.PageTestCase, whole.WholeGameTest):
         for what in ("car on the road", "car in the air", "sheriff's car"):
             self.assertGreater(counts[what], 0, f"never saw the {what}")
 
-    def check_game_over(self, game):
-        """The page says the game is over, takes no more keys, and starts afresh on a click,
-        within the page and offline too."""
+    def check_game_over(self, game, tap=False):
+        """The page says the game is over, takes no more keys, and starts afresh on a click
+        (or a tap), within the page and offline too."""
         b = self.browser
         self.assertTrue(b.evaluate("!document.getElementById('tarnvel-over').hidden"),
                         "no game-over notice")
@@ -75,9 +76,12 @@ class WebWholeGameTest(wh.PageTestCase, whole.WholeGameTest):
         b.call("Network.emulateNetworkConditions", offline=True, latency=0,
                downloadThroughput=-1, uploadThroughput=-1)
         b.evaluate("window.samePage = true")
-        for kind in ("mousePressed", "mouseReleased"):
-            b.call("Input.dispatchMouseEvent", type=kind, x=left + width / 2,
-                   y=top + height / 2, button="left", clickCount=1)
+        if tap:
+            game.x.tap((left + width / 2, top + height / 2))
+        else:
+            for kind in ("mousePressed", "mouseReleased"):
+                b.call("Input.dispatchMouseEvent", type=kind, x=left + width / 2,
+                       y=top + height / 2, button="left", clickCount=1)
         main = game.start_through_prompt(whole.NAME)
         self.assertIsNone(game.program.exit_code(), "the new game ended at once")
         self.assertTrue(b.evaluate("window.samePage"), "the page was loaded again")

@@ -27,7 +27,7 @@ EM_JS(void, WebHideWindow, (int id), { TarnvelDesktop.hideWindow(id); });
 EM_JS(void, WebDestroyWindow, (int id), { TarnvelDesktop.destroyWindow(id); });
 EM_JS(int, WebScreenWidth, (), { return TarnvelDesktop.screenSize()[0]; });
 EM_JS(int, WebScreenHeight, (), { return TarnvelDesktop.screenSize()[1]; });
-EM_JS(int, WebScale, (), { return TarnvelDesktop.scale; });
+EM_JS(double, WebScale, (), { return TarnvelDesktop.scale; });
 EM_JS(void, WebPresent, (int id, const std::uint8_t* rgba, int width, int height,
                          const int* rects, int count), {
     TarnvelDesktop.present(id, HEAPU8.subarray(rgba, rgba + width * height * 4), width,
@@ -214,13 +214,13 @@ int TWebDesktop::OnMouse(int type, const EmscriptenMouseEvent* mouse, void* data
     TWebDesktop& desktop = *window.Desktop;
     if (desktop.FEnded || mouse->button != 0)
         return false;
-    // The page shows the canvas scaled up by a whole number.
-    const int scale = std::max(1, WebScale());
+    // The page shows the canvas scaled, up by a whole number or, on a small screen, down.
+    const double scale = WebScale() > 0 ? WebScale() : 1;
     TEvent event;
     event.Kind = type == EMSCRIPTEN_EVENT_MOUSEDOWN ? TEventKind::MouseDown : TEventKind::MouseUp;
     event.Window = window.Id;
-    event.X = int(mouse->targetX) / scale;
-    event.Y = int(mouse->targetY) / scale;
+    event.X = int(double(mouse->targetX) / scale);
+    event.Y = int(double(mouse->targetY) / scale);
     event.Shift = ShiftOf(mouse->shiftKey, mouse->ctrlKey, mouse->altKey);
     desktop.Queue(event);
     return true;

@@ -117,6 +117,7 @@ var TarnvelDesktop = {
         element.textContent = text;
       }
       element.dataset.focused = item[7] ? 'yes' : '';
+      element.dataset.default = item[8] ? 'yes' : '';
       return element;
     });
     for (const element of kept.values())
@@ -188,10 +189,13 @@ var TarnvelDesktop = {
       else if (event.inputType === 'deleteContentForward')
         this.typeKey('Delete');
     });
-    // The pointer on the field places the program's caret, as on its canvas.
+    // The mouse on the field places the program's caret, as on its canvas; a finger's tap
+    // only brings up the screen's keyboard, keeping the selected default to be typed over.
+    let touched = false;
+    field.addEventListener('pointerdown', (event) => { touched = event.pointerType === 'touch'; });
     for (const type of ['mousedown', 'mouseup'])
       field.addEventListener(type, (event) => {
-        if (event.button === 0)
+        if (event.button === 0 && !touched)
           w.canvas.dispatchEvent(new MouseEvent(type, {clientX: event.clientX,
                                                        clientY: event.clientY, bubbles: true}));
       });
@@ -395,10 +399,30 @@ var TarnvelDesktop = {
       this.main = null;
   },
 
+  // What the page keeps of the viewport for itself, at its bottom, in CSS pixels: a touch
+  // screen's keys, say. The page sets it, then calls layout().
+  reservedBottom: 0,
+
+  // The part of the viewport that the game may use, in CSS pixels.
+  viewportArea() {
+    return [window.innerWidth, Math.max(0, window.innerHeight - this.reservedBottom)];
+  },
+
   // The viewport in the game's pixels.
   screenSize() {
-    return [Math.floor(window.innerWidth / this.scale),
-            Math.floor(window.innerHeight / this.scale)];
+    const [width, height] = this.viewportArea();
+    return [Math.floor(width / this.scale), Math.floor(height / this.scale)];
+  },
+
+  // The largest whole scale at which the game fits, at least 1; on a viewport too small for
+  // the game's own size (a phone's), the largest whole number of device pixels for each of
+  // the game's. Where not even one device pixel fits, the game keeps its size, and the page
+  // scrolls.
+  fitScale(fit) {
+    const ratio = window.devicePixelRatio || 1;
+    if (fit >= 1 || fit * ratio < 1)
+      return Math.max(1, Math.floor(fit));
+    return Math.floor(fit * ratio) / ratio;
   },
 
   // The largest whole scale at which the game fits the viewport, at least 1. The page may
@@ -411,14 +435,12 @@ var TarnvelDesktop = {
     this.areaWidth = width > 0 && height > 0 ? width : 0;
     this.areaHeight = width > 0 && height > 0 ? height : 0;
     if (width > 0 && height > 0) {
-      const fit = Math.min(window.innerWidth / width, window.innerHeight / height);
-      this.scale = Math.max(1, Math.floor(fit));
+      const [areaWidth, areaHeight] = this.viewportArea();
+      this.scale = this.fitScale(Math.min(areaWidth / width, areaHeight / height));
       root.style.width = width * this.scale + 'px';
       root.style.height = height * this.scale + 'px';
-      root.style.left = Math.max(0, Math.floor((window.innerWidth - width * this.scale) / 2)) +
-                        'px';
-      root.style.top = Math.max(0, Math.floor((window.innerHeight - height * this.scale) / 2)) +
-                       'px';
+      root.style.left = Math.max(0, Math.floor((areaWidth - width * this.scale) / 2)) + 'px';
+      root.style.top = Math.max(0, Math.floor((areaHeight - height * this.scale) / 2)) + 'px';
     }
     const all = [...this.windows.values()];
     if (this.picture)
