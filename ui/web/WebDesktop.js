@@ -75,6 +75,10 @@ var TarnvelDesktop = {
       transform: 'scale(var(--tarnvel-scale, 1))', transformOrigin: '0 0', overflow: 'hidden',
       color: 'transparent', pointerEvents: 'none', lineHeight: 'normal', contain: 'strict',
       font: '11px "Liberation Sans", Arial, sans-serif', whiteSpace: 'pre'});
+    // The main window's words change with every tick of a game (its counter): clipped away,
+    // they are read but never painted, which would cost more than the game's own drawing.
+    if (role === 0)
+      words.style.clipPath = 'inset(50%)';
     client.append(canvas, words);
     frame.appendChild(client);
     return {role, frame, title, canvas, words, width, height, items: [], composing: false,
@@ -113,6 +117,11 @@ var TarnvelDesktop = {
         if (name)
           element.setAttribute('aria-label', name);
         this.fillField(w, element, text, item[9], item[10]);
+      } else if (element.firstChild && !element.firstChild.nextSibling &&
+                 element.firstChild.nodeType === Node.TEXT_NODE) {
+        // The text changed in place: a counter's every tick costs the page the least.
+        if (element.firstChild.data !== text)
+          element.firstChild.data = text;
       } else if (element.textContent !== text) {
         element.textContent = text;
       }
@@ -524,16 +533,18 @@ var TarnvelDesktop = {
     });
   },
 
-  // The program's timers, kept by a worker: a browser slows the timers of a hidden page (a
-  // minimised window, a tab behind others) to one a second, but not a worker's, and the game
-  // keeps its time while nobody looks. Without workers, the page's own timers stand in.
+  // The program's timers. A browser slows the timers of a hidden page (a minimised window, a
+  // tab behind others) to one a second, but not a worker's: while the page is hidden they are
+  // kept by a worker, and the game keeps its time while nobody looks. A shown page keeps its
+  // own, which cost less; those pending move over when the page is hidden or shown. Without
+  // workers, the page's own timers stand in.
   timers: {
     worker: null,
-    pending: new Map(),
+    pending: new Map(), // id -> {callback, due, handle, inWorker}
     next: 0,
     source: 'const timers = new Map();\n' +
             'onmessage = (event) => {\n' +
-            '  const [id, ms] = event.data;\n' +
+            '  const id = event.data[0], ms = event.data[1];\n' +
             '  if (ms < 0) {\n' +
             '    clearTimeout(timers.get(id));\n' +
             '    timers.delete(id);\n' +
@@ -542,34 +553,66 @@ var TarnvelDesktop = {
             '  }\n' +
             '};\n',
 
-    start(callback, ms) {
-      if (this.worker === null) {
-        try {
-          this.worker = new Worker(URL.createObjectURL(
-              new Blob([this.source], {type: 'text/javascript'})));
-          this.worker.onmessage = (event) => {
-            const due = this.pending.get(event.data);
-            this.pending.delete(event.data);
-            if (due)
-              due();
-          };
-        } catch (error) {
-          this.worker = false;
-        }
+    makeWorker() {
+      try {
+        this.worker = new Worker(URL.createObjectURL(
+            new Blob([this.source], {type: 'text/javascript'})));
+        this.worker.onmessage = (event) => this.fire(event.data);
+      } catch (error) {
+        this.worker = false;
       }
-      if (!this.worker)
-        return setTimeout(callback, ms);
+    },
+
+    fire(id) {
+      const timer = this.pending.get(id);
+      if (!timer)
+        return;
+      this.pending.delete(id);
+      timer.callback();
+    },
+
+    arm(id, timer) {
+      const ms = Math.max(0, timer.due - performance.now());
+      if (document.hidden && this.worker === null)
+        this.makeWorker();
+      timer.inWorker = document.hidden && !!this.worker;
+      if (timer.inWorker)
+        this.worker.postMessage([id, ms]);
+      else
+        timer.handle = setTimeout(() => this.fire(id), ms);
+    },
+
+    disarm(id, timer) {
+      if (timer.inWorker)
+        this.worker.postMessage([id, -1]);
+      else
+        clearTimeout(timer.handle);
+    },
+
+    start(callback, ms) {
       const id = ++this.next;
-      this.pending.set(id, callback);
-      this.worker.postMessage([id, Math.max(0, ms)]);
+      const timer = {callback, due: performance.now() + ms, handle: 0, inWorker: false};
+      this.pending.set(id, timer);
+      this.arm(id, timer);
       return id;
     },
 
     stop(id) {
-      if (!this.worker) {
-        clearTimeout(id);
-      } else if (this.pending.delete(id)) {
-        this.worker.postMessage([id, -1]);
+      const timer = this.pending.get(id);
+      if (timer) {
+        this.pending.delete(id);
+        this.disarm(id, timer);
+      }
+    },
+
+    // The page was hidden or shown: the pending timers go where they keep their time.
+    moved() {
+      for (const id of [...this.pending.keys()]) {
+        const timer = this.pending.get(id);
+        if (timer.inWorker !== (document.hidden && this.worker !== false)) {
+          this.disarm(id, timer);
+          this.arm(id, timer);
+        }
       }
     },
   },
@@ -692,6 +735,7 @@ document.head.appendChild(document.createElement('style')).textContent =
     '.tarnvel-words *::selection { background: transparent; color: transparent; }';
 window.addEventListener('resize', () => TarnvelDesktop.layout());
 window.addEventListener('focus', () => TarnvelDesktop.focusWords());
+document.addEventListener('visibilitychange', () => TarnvelDesktop.timers.moved());
 for (const type of ['keydown', 'keyup'])
   window.addEventListener(type, (event) => TarnvelDesktop.keepEarlyKey(event), true);
 document.addEventListener('keydown', (event) => {
