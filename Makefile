@@ -155,7 +155,7 @@ bench-windows:
 WEB_BUILD         ?= build-web
 WEB_HOST          ?= $(WEB_BUILD)/host
 WEB_PACKAGES      := $(BUILD_PACKAGES) emscripten nodejs
-WEB_TEST_PACKAGES := googletest chromium python3
+WEB_TEST_PACKAGES := googletest chromium firefox-esr python3
 WEB_ENV = NODE_PATH=/usr/share/nodejs EM_CACHE=$(abspath $(WEB_BUILD))/emcache EM_FROZEN_CACHE=
 .PHONY: web test-web bench-web
 

@@ -5,6 +5,7 @@ import time
 
 import webharness as wh  # first: it finds the desktop tests' modules
 from axtree import Tree
+import devtools as dt
 import pagedesktop as pd
 import tarnvelgame as tg
 import test_whole_game as whole
@@ -21,6 +22,8 @@ class PagePlayer(whole.WholeGamePlayer):
         t.assertLessEqual(abs(left - (main_width - width) / 2), 1, f"{box} not centred")
         t.assertLessEqual(abs(top - (main_height - height) / 2), 1, f"{box} not centred")
         t.assertTrue(box.buttons[0][2], f"{box}: its first button is not the default")
+        if not isinstance(self.game.browser, dt.Browser):
+            return  # the accessibility tree is Chromium's DevTools'
         # Read aloud, the box is a dialog with the buttons it shows.
         dialog = Tree(self.game.browser).dialog("tarnvel")
         t.assertIsNotNone(dialog, f"{box} is not one dialog")
@@ -67,14 +70,13 @@ class WebWholeGameTest(wh.PageTestCase, whole.WholeGameTest):
         b.evaluate("window.seenAfter = []; document.addEventListener('keydown', "
                    "e => seenAfter.push(e.defaultPrevented))")
         game.x.key("Escape", "s", "Shift_L")
-        self.assertEqual(b.evaluate("seenAfter"), [False, False, False],
+        # Keys go to the page, which leaves them alone; the notice covers the keys for touch.
+        self.assertEqual(b.evaluate("seenAfter"), [] if tap else [False, False, False],
                          "keys taken after the end")
         left, top, width, height = b.evaluate(
             "(() => { const r = document.getElementById('tarnvel-again')"
             ".getBoundingClientRect(); return [r.left, r.top, r.width, r.height]; })()")
-        b.call("Network.enable")
-        b.call("Network.emulateNetworkConditions", offline=True, latency=0,
-               downloadThroughput=-1, uploadThroughput=-1)
+        self.go_offline()
         b.evaluate("window.samePage = true")
         if tap:
             game.x.tap((left + width / 2, top + height / 2))
@@ -86,6 +88,11 @@ class WebWholeGameTest(wh.PageTestCase, whole.WholeGameTest):
         self.assertIsNone(game.program.exit_code(), "the new game ended at once")
         self.assertTrue(b.evaluate("window.samePage"), "the page was loaded again")
         game.main_frame(main)
+
+    def go_offline(self):
+        self.browser.call("Network.enable")
+        self.browser.call("Network.emulateNetworkConditions", offline=True, latency=0,
+                          downloadThroughput=-1, uploadThroughput=-1)
 
 
 if __name__ == "__main__":

@@ -1,0 +1,29 @@
+"""Two whole games in the page in headless Firefox, over WebDriver BiDi: the same player as in
+Chromium, every box answered, and the game started again within the page with its server
+gone."""
+
+import unittest
+
+import webharness as wh  # first: it finds the desktop tests' modules
+import devtools as dt
+import firefox as ff
+import test_web_game as web
+
+
+class FirefoxWholeGameTest(web.WebWholeGameTest):
+    def setUp(self):
+        if not ff.firefox_path():
+            raise unittest.SkipTest("no Firefox here (Debian: apt-get install firefox-esr)")
+        self.site = dt.Site(wh.Site.folder)
+        self.addCleanup(self.site.close)
+        self.browser = ff.Firefox(self.width, self.height)
+        self.addCleanup(self.browser.close)
+
+    def go_offline(self):
+        # WebDriver BiDi has no network emulation in this Firefox: the server goes instead,
+        # and a page that reloaded would find nothing.
+        self.site.close()
+
+
+if __name__ == "__main__":
+    wh.main()
