@@ -1,20 +1,26 @@
 #!/usr/bin/env python3
-"""Measures the game's page in headless Chromium beside a bare page, in the same run.
+"""Measures the game's page beside bare pages, in headless Chromium and in headless Firefox, in
+the same run.
 
     python3 bench/measure_web.py [--site DIR] [--runs N] [--idle-seconds S] [--play-seconds S]
+                                 [--browsers chromium,firefox]
 
-DIR is the site that `make web` builds (default: build-web/site). Printed:
-  - the renderer's CPU while the game waits for Esc, beside about:blank's, in per cent of one
-    core (the renderer processes' CPU time, as the browser reports it);
-  - the renderer's CPU while playing (after Esc, Shift pressed now and then);
+DIR is the site that `make web` builds (default: build-web/site), served as serve.py serves it
+(compressed). Printed, for each browser:
+  - CPU while the game waits for Esc, beside about:blank's, in per cent of one core;
+  - CPU while playing (Esc, Shift now and then, every box that comes up answered at once),
+    beside a bare page that redraws a 521 by 271 canvas 20 times a second (one putImageData of
+    the whole canvas, shown at the game's scale) in a second browser at the same time, so
+    that the machine's load weighs on both alike, and their ratio, medians of a few rounds;
+  each twice: the page's own processes (Chromium's renderers, Firefox's content processes),
+  and the whole browser (every process of it, its compositor and GPU process included);
   - start-up: from the start of the page's loading to its first frame drawn (performance.now()
     at the first putImageData), the game's page beside a bare page that draws one gray 521 by
-    271 canvas with putImageData, alternately, the median of N runs each, and their ratio. The
-    game's page first draws its picture of the program's first frame; when the program drew
-    its own is printed too. Twice: each page loaded over the other, in the renderer that the
-    other had (a reload or a return), and each loaded over about:blank, in a renderer of its
-    own (a new tab);
-  - the size of tarnvel.wasm and tarnvel.js, each gzipped at level 9, and their sum.
+    271 canvas, alternately, the median of N runs each, and their ratio; the game's page first
+    draws its picture of the program's first frame, the program's own comes when it has loaded.
+    Loaded over the other page (a reload or a return) and over about:blank (a new tab);
+  - the weight: every file of the site, as it is and as serve.py sends it (gzip), and what a
+    visit fetches (index.html, tarnvel.js, tarnvel.wasm).
 """
 
 import argparse
@@ -23,6 +29,7 @@ import os
 import statistics
 import sys
 import tempfile
+import threading
 import time
 
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
@@ -30,9 +37,10 @@ sys.path.insert(0, os.path.join(ROOT, "tests", "web"))
 sys.path.insert(0, os.path.join(ROOT, "tests", "e2e"))
 
 import devtools as dt  # noqa: E402
+import firefox as ff  # noqa: E402
 import pagedesktop as pd  # noqa: E402
 
-BARE_PAGE = """<!DOCTYPE html>
+FIRST_FRAME_PAGE = """<!DOCTYPE html>
 <html><head><meta charset="utf-8"><title>bare</title></head>
 <body style="margin:0;background:#3a3a3a">
 <canvas id="c" width="521" height="271"></canvas>
@@ -47,51 +55,232 @@ BARE_PAGE = """<!DOCTYPE html>
 </body></html>
 """
 
+# Redraws the whole canvas 20 times a second, each time in another gray, at the scale that
+# the game's page has in the same viewport.
+REDRAWING_PAGE = """<!DOCTYPE html>
+<html><head><meta charset="utf-8"><title>bare</title></head>
+<body style="margin:0;background:#3a3a3a">
+<canvas id="c" width="521" height="271" style="position:absolute;image-rendering:pixelated">
+</canvas>
+<script>
+  const canvas = document.getElementById('c');
+  const scale = Math.max(1, Math.floor(Math.min(innerWidth / 521, innerHeight / 271)));
+  Object.assign(canvas.style, {width: 521 * scale + 'px', height: 271 * scale + 'px',
+                               left: Math.floor((innerWidth - 521 * scale) / 2) + 'px',
+                               top: Math.floor((innerHeight - 271 * scale) / 2) + 'px'});
+  const context = canvas.getContext('2d', {alpha: false});
+  const image = context.createImageData(521, 271);
+  let shade = 0;
+  setInterval(() => {
+    shade = (shade + 1) % 64;
+    image.data.fill(0x60 + shade);
+    context.putImageData(image, 0, 0);
+  }, 50);
+</script>
+</body></html>
+"""
 
-def renderer_cpu_seconds(browser):
-    """The CPU time that the browser's renderer processes have used, as the browser counts it."""
-    processes = browser.browser_call("SystemInfo.getProcessInfo")["processInfo"]
-    return sum(p["cpuTime"] for p in processes if p["type"] == "renderer")
+CLOCK_TICKS = os.sysconf("SC_CLK_TCK")
 
 
-def renderer_cpu(browser, seconds, during=None):
-    """Per cent of one core that the renderers used over the next `seconds`."""
-    before = renderer_cpu_seconds(browser)
-    start = time.monotonic()
-    while time.monotonic() - start < seconds:
-        if during:
-            during()
-        time.sleep(0.5)
-    elapsed = time.monotonic() - start
-    return 100.0 * (renderer_cpu_seconds(browser) - before) / elapsed
+def process_tree(root):
+    """The process ids of root and all of its descendants."""
+    children = {}
+    for entry in os.listdir("/proc"):
+        if not entry.isdigit():
+            continue
+        try:
+            with open(f"/proc/{entry}/stat") as f:
+                fields = f.read().rsplit(")", 1)[1].split()
+        except OSError:
+            continue
+        children.setdefault(int(fields[1]), []).append(int(entry))
+    found, todo = [], [root]
+    while todo:
+        pid = todo.pop()
+        found.append(pid)
+        todo += children.get(pid, [])
+    return found
+
+
+def cpu_of(pids):
+    total = 0
+    for pid in pids:
+        try:
+            with open(f"/proc/{pid}/stat") as f:
+                fields = f.read().rsplit(")", 1)[1].split()
+            total += int(fields[11]) + int(fields[12])
+        except OSError:
+            pass
+    return total / CLOCK_TICKS
+
+
+def command_line(pid):
+    """The process's command line as one text (Chromium rewrites its own so)."""
+    try:
+        with open(f"/proc/{pid}/cmdline", "rb") as f:
+            return f.read().replace(b"\0", b" ")
+    except OSError:
+        return b""
+
+
+class Measured:
+    """A browser with the two ways to count its CPU: the page's processes, the whole."""
+
+    def __init__(self, name):
+        self.name = name
+        if name == "chromium":
+            self.browser = dt.Browser()
+            self.browser.call("Emulation.setFocusEmulationEnabled", enabled=True)
+        else:
+            self.browser = ff.Firefox()
+
+    def page_pids(self):
+        pids = process_tree(self.browser.process.pid)
+        kinds = [b"--type=renderer"] if self.name == "chromium" else [b"-contentproc", b" tab"]
+        return [p for p in pids if all(kind in command_line(p) for kind in kinds)]
+
+    def cpu(self):
+        return cpu_of(self.page_pids()), cpu_of(process_tree(self.browser.process.pid))
+
+    def over(self, seconds, during=None):
+        """Per cent of one core over the next `seconds`: the page's processes, the whole."""
+        before = self.cpu()
+        start = time.monotonic()
+        while time.monotonic() - start < seconds:
+            if during:
+                during()
+            time.sleep(0.25)
+        elapsed = time.monotonic() - start
+        after = self.cpu()
+        return tuple(100.0 * (a - b) / elapsed for a, b in zip(after, before))
+
+    def close(self):
+        self.browser.close()
+
+
+def safely(browser, expression):
+    """The expression's value, or None while a navigation leaves no page to evaluate in."""
+    try:
+        return browser.evaluate(expression)
+    except dt.DevToolsError:
+        return None
 
 
 def first_frame_ms(browser, url, expression, fresh):
     if fresh:
         browser.navigate("about:blank")
-        dt.wait_for(lambda: browser.evaluate("location.href") == "about:blank",
+        dt.wait_for(lambda: safely(browser, "location.href") == "about:blank",
                     what="a blank page")
         time.sleep(0.1)
     browser.navigate(url)
-    return dt.wait_for(lambda: browser.evaluate(expression), interval=0.005,
+    return dt.wait_for(lambda: safely(browser, expression), interval=0.005,
                        what="the first frame")
 
 
 def start_up(browser, game_url, bare_url, runs, fresh):
     """Medians of the page's first frame, the program's own and the bare page's, in ms."""
-    game_first = "typeof TarnvelDesktop !== 'undefined' && TarnvelDesktop.firstFrameAt"
+    game_first = ("typeof TarnvelDesktop !== 'undefined' && location.href === '%s' && "
+                  "TarnvelDesktop.firstFrameAt" % game_url)
     program_first = "TarnvelDesktop.programFrameAt"
-    bare_first = "window.firstFrameAt"
+    bare_first = "location.href === '%s' && window.firstFrameAt" % bare_url
     # One of each first, to fill the browser's cache as a player's second visit has it.
     first_frame_ms(browser, game_url, game_first, fresh)
     first_frame_ms(browser, bare_url, bare_first, fresh)
     game, program, bare = [], [], []
     for _ in range(runs):
         game.append(first_frame_ms(browser, game_url, game_first, fresh))
-        program.append(dt.wait_for(lambda: browser.evaluate(program_first), interval=0.005,
+        program.append(dt.wait_for(lambda: safely(browser, program_first), interval=0.005,
                                    what="the program's first frame"))
         bare.append(first_frame_ms(browser, bare_url, bare_first, fresh))
     return statistics.median(game), statistics.median(program), statistics.median(bare)
+
+
+def measure(name, args, game_url, first_url, redrawing_url):
+    measured = Measured(name)
+    browser = measured.browser
+    try:
+        # The CPU first: the start-up's loads over about:blank leave renderers that are still
+        # going away for a while.
+        browser.navigate("about:blank")
+        time.sleep(3)
+        blank = measured.over(args.idle_seconds)
+        game = pd.PageGame(browser, game_url)
+        main_window = game.start_through_prompt("Mabel")
+        game.main_frame(main_window)
+        time.sleep(1)
+        waiting = measured.over(args.idle_seconds)
+        for i, what in enumerate(("its own processes", "the whole browser")):
+            print(f"{name}, {what}: waiting for Esc {waiting[i]:.2f} %, about:blank "
+                  f"{blank[i]:.2f} % ({waiting[i] - blank[i]:+.2f} points)", flush=True)
+
+        # Playing, beside the bare page in a browser of its own at the same time, so that the
+        # machine's load weighs on both alike; a few rounds, and their medians.
+        bare = Measured(name)
+        try:
+            bare.browser.navigate(redrawing_url)
+            game.x.key("Escape")
+            steps = [0]
+
+            def play():
+                steps[0] += 1
+                # The bare page is asked as much as the game's page is looked at.
+                bare.browser.evaluate(pd.WINDOWS_JS)
+                if game.x.search("^tarnvel$"):
+                    game.x.key("Return")  # a crash's box, answered at once
+                elif steps[0] % 8 == 0:
+                    game.x.key("Shift_L")
+
+            rounds = []
+            for _ in range(args.rounds):
+                before = measured.cpu(), bare.cpu()
+                start = time.monotonic()
+                while time.monotonic() - start < args.play_seconds / args.rounds:
+                    play()
+                    time.sleep(0.25)
+                elapsed = time.monotonic() - start
+                after = measured.cpu(), bare.cpu()
+                rounds.append([[100.0 * (after[b][i] - before[b][i]) / elapsed
+                                for i in range(2)] for b in range(2)])
+        finally:
+            bare.close()
+        for i, what in enumerate(("its own processes", "the whole browser")):
+            playing = statistics.median(r[0][i] for r in rounds)
+            redrawing = statistics.median(r[1][i] for r in rounds)
+            ratio = statistics.median(r[0][i] / r[1][i] for r in rounds)
+            print(f"{name}, {what}: playing {playing:.2f} %, the bare page redrawing "
+                  f"{redrawing:.2f} % at the same time, ratio {ratio:.2f} (medians of "
+                  f"{args.rounds} rounds, {args.play_seconds:.0f} s in all)", flush=True)
+
+        for fresh, how in ((False, "over the other page"), (True, "over about:blank")):
+            page, program, bare_page = start_up(browser, game_url, first_url, args.runs,
+                                                fresh)
+            print(f"{name}, start to first frame, {how}: page {page:.1f} ms, bare page "
+                  f"{bare_page:.1f} ms, ratio {page / bare_page:.2f}; the program's own "
+                  f"{program:.1f} ms, ratio {program / bare_page:.2f} (medians of "
+                  f"{args.runs})", flush=True)
+    finally:
+        measured.close()
+
+
+def weight(site):
+    rows, visit, visit_sent = [], 0, 0
+    for folder, _, files in os.walk(site):
+        for name in sorted(files):
+            if name.endswith(".gz"):
+                continue
+            path = os.path.join(folder, name)
+            size = os.path.getsize(path)
+            sent = os.path.getsize(path + ".gz") if os.path.exists(path + ".gz") else size
+            rows.append((os.path.relpath(path, site), size, sent))
+            if os.path.relpath(path, site) in ("index.html", "tarnvel.js", "tarnvel.wasm"):
+                visit += size
+                visit_sent += sent
+    for name, size, sent in rows:
+        print(f"  {name}: {size / 1024:.0f} KiB, sent {sent / 1024:.0f} KiB")
+    print(f"a visit fetches index.html, tarnvel.js and tarnvel.wasm: {visit / 1024:.0f} KiB, "
+          f"sent compressed {visit_sent / 1024:.0f} KiB; the whole site "
+          f"{sum(r[1] for r in rows) / 1024:.0f} KiB")
 
 
 def main():
@@ -99,60 +288,43 @@ def main():
     parser.add_argument("--site", default=os.path.join(ROOT, "build-web", "site"))
     parser.add_argument("--runs", type=int, default=15)
     parser.add_argument("--idle-seconds", type=float, default=10.0)
-    parser.add_argument("--play-seconds", type=float, default=10.0)
+    parser.add_argument("--play-seconds", type=float, default=30.0)
+    parser.add_argument("--rounds", type=int, default=5)
+    parser.add_argument("--browsers", default="chromium,firefox")
     args = parser.parse_args()
 
-    site = dt.Site(args.site)
-    bare_folder = tempfile.TemporaryDirectory()
-    with open(os.path.join(bare_folder.name, "index.html"), "w") as f:
-        f.write(BARE_PAGE)
-    bare = dt.Site(bare_folder.name)
-    browser = dt.Browser()
+    sys.path.insert(0, args.site)
+    import serve  # the site's own server, which sends its files compressed
+
+    servers = []
+
+    def start(folder):
+        server = serve.make_server(folder, quiet=True)
+        threading.Thread(target=server.serve_forever, daemon=True).start()
+        servers.append(server)
+        return "http://127.0.0.1:%d/" % server.server_address[1]
+
+    bare = tempfile.TemporaryDirectory()
+    os.mkdir(os.path.join(bare.name, "first"))
+    os.mkdir(os.path.join(bare.name, "redrawing"))
+    for folder, page in (("first", FIRST_FRAME_PAGE), ("redrawing", REDRAWING_PAGE)):
+        with open(os.path.join(bare.name, folder, "index.html"), "w") as f:
+            f.write(page)
     try:
-        browser.call("Emulation.setFocusEmulationEnabled", enabled=True)
-        # The CPU first: the start-up's loads over about:blank leave renderers that are still
-        # going away for a while.
-        browser.navigate("about:blank")
-        time.sleep(3)
-        blank = renderer_cpu(browser, args.idle_seconds)
-        game = pd.PageGame(browser, site.url)
-        main_window = game.start_through_prompt("Mabel")
-        game.main_frame(main_window)
-        time.sleep(1)
-        waiting = renderer_cpu(browser, args.idle_seconds)
-        print(f"renderer CPU waiting for Esc: {waiting:.2f} %, about:blank {blank:.2f} %, "
-              f"difference {waiting - blank:+.2f} points ({args.idle_seconds:.0f} s each)")
-        game.x.key("Escape")
-        jumps = [0]
-
-        def jump_now_and_then():
-            jumps[0] += 1
-            if jumps[0] % 4 == 0 and not game.x.search("^tarnvel$"):
-                game.x.key("Shift_L")
-
-        playing = renderer_cpu(browser, args.play_seconds, jump_now_and_then)
-        print(f"renderer CPU while playing: {playing:.2f} % ({args.play_seconds:.0f} s)")
-
-        for fresh, how in ((False, "over the other page"), (True, "over about:blank")):
-            page, program, bare_page = start_up(browser, site.url, bare.url, args.runs, fresh)
-            print(f"start to first frame, {how}: page {page:.1f} ms, bare page "
-                  f"{bare_page:.1f} ms, ratio {page / bare_page:.2f}; the program's own "
-                  f"{program:.1f} ms, ratio {program / bare_page:.2f} (medians of {args.runs})")
+        game_url = start(args.site)
+        first_url = start(os.path.join(bare.name, "first"))
+        redrawing_url = start(os.path.join(bare.name, "redrawing"))
+        for name in args.browsers.split(","):
+            if name == "firefox" and not ff.firefox_path():
+                print("firefox: not installed, not measured")
+                continue
+            measure(name, args, game_url, first_url, redrawing_url)
     finally:
-        browser.close()
-        site.close()
-        bare.close()
-        bare_folder.cleanup()
-
-    sizes = {}
-    for name in ("tarnvel.wasm", "tarnvel.js"):
-        with open(os.path.join(args.site, name), "rb") as f:
-            data = f.read()
-        sizes[name] = (len(data), len(gzip.compress(data, 9)))
-    total = sum(z for _, z in sizes.values())
-    print("gzipped: " + ", ".join(f"{n} {raw / 1024:.0f} KiB -> {z / 1024:.0f} KiB"
-                                  for n, (raw, z) in sizes.items()) +
-          f"; together {total / 1024:.0f} KiB ({total / 1048576:.2f} MiB)")
+        for server in servers:
+            server.shutdown()
+            server.server_close()
+        bare.cleanup()
+    weight(args.site)
 
 
 if __name__ == "__main__":
