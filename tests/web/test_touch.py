@@ -7,7 +7,6 @@ import devtools as dt
 import pagedesktop as pd
 import tarnvelgame as tg
 import test_web_game as web
-import test_whole_game as whole
 import xharness as xh
 
 # A phone held upright: its viewport in CSS pixels, two device pixels to each.
@@ -150,15 +149,14 @@ class TouchTest(wh.PageTestCase):
         self.assertGreaterEqual(stopped.rook[0], start.rook[0])
 
 
-class PhoneWholeGameTest(wh.PageTestCase, whole.WholeGameTest):
+class PhoneWholeGameTest(web.WebWholeGameTest):
     """Two whole games on a phone, by touch alone, and a third begun within the page."""
 
     def test_two_games_with_every_box_then_the_program_ends_with_0(self):
-        web.WebWholeGameTest.test_two_games_with_every_box_then_the_program_ends_with_0(
-            self, make_game=PhoneGame)
+        super().test_two_games_with_every_box_then_the_program_ends_with_0(make_game=PhoneGame)
 
     def check_game_over(self, game):
-        web.WebWholeGameTest.check_game_over(self, game, tap=True)
+        super().check_game_over(game, tap=True)
 
 
 if __name__ == "__main__":
