@@ -6,10 +6,15 @@
 //  - the screen is the browser's viewport in the game's pixels (the page scales them up);
 //  - presenting: the changed rectangles go into the window's canvas with putImageData;
 //  - events: keys as virtual-key codes (the layout's Latin letter, else the physical key),
-//    the browser's own auto-repeat (Shift's repeats are the class library's), typed text, the
-//    left mouse button on a canvas, the page's focus;
+//    the browser's own auto-repeat (Shift's repeats are the class library's), typed text
+//    (every character a key event gives, and what an input method composed in the page's
+//    field), the left mouse button on a canvas, the page's focus; the browser's own keys (Alt
+//    and its shortcuts, Ctrl's, F1 to F12) are left to it;
+//  - what windows show in words: elements over each canvas that screen readers read (a box
+//    a dialog, the message line a live region, a field a text box);
 //  - waiting on a promise that an event or the timeout resolves, so the page sleeps until
-//    something happens; the program must be built with ASYNCIFY;
+//    something happens, on a worker's timer while the page is hidden (the page's own are
+//    slowed there); the program must be built with ASYNCIFY;
 //  - the clock: performance.now() and the local time of day;
 //  - holding a frame on requestAnimationFrame, with a timer where the tab is hidden;
 //  - the clipboard through the browser's clipboard API where the page may use it, else the
