@@ -111,10 +111,16 @@ var TarnvelDesktop = {
       kept.delete(key);
       if (!element)
         element = this.makeWord(w, role, tags[role], key);
-      Object.assign(element.style, {left: left + 'px', top: top + 'px', width: width + 'px',
-                                    height: height + 'px'});
+      // What is the same as before is not written again: a write, even of the same value,
+      // has the browser look at the page's style again, and this comes with every tick.
+      const place = [left, top, width, height].join();
+      if (element.place !== place) {
+        element.place = place;
+        Object.assign(element.style, {left: left + 'px', top: top + 'px', width: width + 'px',
+                                      height: height + 'px'});
+      }
       if (role === 3) {
-        if (name)
+        if (name && element.getAttribute('aria-label') !== name)
           element.setAttribute('aria-label', name);
         this.fillField(w, element, text, item[9], item[10]);
       } else if (element.firstChild && !element.firstChild.nextSibling &&
@@ -125,8 +131,11 @@ var TarnvelDesktop = {
       } else if (element.textContent !== text) {
         element.textContent = text;
       }
-      element.dataset.focused = item[7] ? 'yes' : '';
-      element.dataset.default = item[8] ? 'yes' : '';
+      const flags = {focused: item[7], default: item[8]};
+      for (const flag of Object.keys(flags)) {
+        if ((element.dataset[flag] === 'yes') !== !!flags[flag])
+          element.dataset[flag] = flags[flag] ? 'yes' : '';
+      }
       return element;
     });
     for (const element of kept.values())
@@ -141,9 +150,15 @@ var TarnvelDesktop = {
     }
     if (w.title) {
       const texts = w.items.filter((e) => e.dataset.key.startsWith('0.'));
-      w.frame.setAttribute('aria-describedby', texts.map((e) => e.id).join(' '));
+      const described = texts.map((e) => e.id).join(' ');
+      if (w.frame.getAttribute('aria-describedby') !== described)
+        w.frame.setAttribute('aria-describedby', described);
     }
-    this.focusWords();
+    const focused = w.items.find((e) => e.dataset.focused === 'yes');
+    if (focused !== w.focused) {
+      w.focused = focused;
+      this.focusWords();
+    }
   },
 
   makeWord(w, role, tag, key) {
@@ -419,8 +434,8 @@ var TarnvelDesktop = {
 
   // The viewport in the game's pixels.
   screenSize() {
-    const [width, height] = this.viewportArea();
-    return [Math.floor(width / this.scale), Math.floor(height / this.scale)];
+    const area = this.viewportArea();
+    return [Math.floor(area[0] / this.scale), Math.floor(area[1] / this.scale)];
   },
 
   // The largest whole scale at which the game fits, at least 1; on a viewport too small for
@@ -444,7 +459,7 @@ var TarnvelDesktop = {
     this.areaWidth = width > 0 && height > 0 ? width : 0;
     this.areaHeight = width > 0 && height > 0 ? height : 0;
     if (width > 0 && height > 0) {
-      const [areaWidth, areaHeight] = this.viewportArea();
+      const area = this.viewportArea(), areaWidth = area[0], areaHeight = area[1];
       this.scale = this.fitScale(Math.min(areaWidth / width, areaHeight / height));
       root.style.width = width * this.scale + 'px';
       root.style.height = height * this.scale + 'px';
