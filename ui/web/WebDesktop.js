@@ -509,8 +509,16 @@ var TarnvelDesktop = {
         this.firstFrameAt = this.programFrameAt;
     }
     this.dropPicture();
-    const image = new ImageData(
-        new Uint8ClampedArray(rgba.buffer, rgba.byteOffset, rgba.length), width, height);
+    // The window's pixels stay where they are in the program's memory until it grows: the
+    // picture of them is made again only then.
+    let image = w.image;
+    if (!image || w.imageOf !== rgba.buffer || w.imageAt !== rgba.byteOffset ||
+        image.width !== width || image.height !== height) {
+      image = w.image = new ImageData(
+          new Uint8ClampedArray(rgba.buffer, rgba.byteOffset, rgba.length), width, height);
+      w.imageOf = rgba.buffer;
+      w.imageAt = rgba.byteOffset;
+    }
     for (let i = 0; i < rects.length; i += 4)
       w.context.putImageData(image, 0, 0, rects[i], rects[i + 1], rects[i + 2], rects[i + 3]);
   },
