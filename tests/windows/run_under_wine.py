@@ -5,7 +5,8 @@ suite through ctest (whose emulator is wine), then tarnvel.exe played as a perso
     run_under_wine.py --build build-windows [--jobs N]
 
 The wine prefix lives in the build folder and is made on the first run. Wine's services are
-started before ctest, which would otherwise wait for them to end, and stopped at the end.
+started before ctest and stopped at the end; ctest runs each test through cmake/wine-run.sh,
+which keeps the services that a test may start off the output that ctest reads.
 """
 import argparse
 import os
@@ -49,6 +50,10 @@ def main():
             prefix.stop(env)
     if ctest.returncode != 0:
         return ctest.returncode
+    runner = subprocess.run([sys.executable, "-B", str(HERE / "test_wine_run.py"), "--build",
+                             str(build)], stdin=subprocess.DEVNULL)
+    if runner.returncode != 0:
+        return runner.returncode
     exe = build / "app" / "windows" / "tarnvel.exe"
     wintool = build / "tests" / "windows" / "tarnvel_wintool.exe"
     version = project_version(build)
