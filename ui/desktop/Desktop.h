@@ -106,9 +106,10 @@ public:
     // shows the change is presented.
     virtual void Describe(TWindowId window, const std::vector<TAccessibleItem>& items) = 0;
 
-    // The desktop's repeat delay and interval (500 ms and 30 a second where it tells none).
-    virtual TKeyRepeat KeyRepeat() { return {}; }
+    // The desktop's repeat delay and interval (TKeyRepeat's 500 ms and 30 a second where it
+    // tells none).
+    virtual TKeyRepeat KeyRepeat() = 0;
     // Whether the window system repeats this key by itself while it is held. The class library
     // makes up the repeats of a key it does not repeat, and never of one it does.
-    virtual bool RepeatsKey(TKey) { return true; }
+    virtual bool RepeatsKey(TKey key) = 0;
 };

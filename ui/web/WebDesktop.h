@@ -68,6 +68,8 @@ public:
     void SetClipboardText(const std::string& text) override;
     void Describe(TWindowId window, const std::vector<TAccessibleItem>& items) override;
 
+    // The browser tells no repeat rate: the usual 500 ms and 30 a second, for Shift's repeats.
+    TKeyRepeat KeyRepeat() override { return {}; }
     bool RepeatsKey(TKey key) override;
 
     // Tells the page that the program has ended with this exit code; it takes no more input.
