@@ -32,6 +32,12 @@ constexpr TKey VK_V = 'V';
 constexpr TKey VK_X = 'X';
 constexpr TKey VK_Y = 'Y';
 
+// The modifier keys: the window systems that do not repeat a held key by itself leave these out,
+// and the class library makes up their repeats.
+constexpr bool KeyIsModifier(TKey key) {
+    return key == VK_SHIFT || key == VK_CONTROL || key == VK_MENU;
+}
+
 // The modifier keys held with a key or mouse event.
 enum TShiftFlag : std::uint8_t { ssShift = 1, ssAlt = 2, ssCtrl = 4 };
 using TShiftState = std::uint8_t;

@@ -50,8 +50,7 @@ TWindowId THeadlessDesktop::CreateWindow(const TWindowSpec& request) {
     TWindow& window = FWindows[id];
     window.Request = request;
     window.Frame = TBitmap(request.ClientSize.Width, request.ClientSize.Height, 0);
-    if (request.Role == TWindowRole::Main && FMainWindow == 0)
-        FMainWindow = id;
+    FStack.Created(id, request.Role);
     return id;
 }
 
@@ -72,8 +71,8 @@ void THeadlessDesktop::ShowWindow(TWindowId id, int left, int top, TPlacement) {
     if (window.Visible)
         return;
     window.Visible = true;
+    FStack.Shown(id);
     if (window.Request.Role != TWindowRole::Main) {
-        FShownBoxes.push_back(id);
         FBoxes.push_back({window.Request.Role, window.Request.Caption, window.Request.Text, FNow});
     }
     KeyboardMoved();
@@ -114,7 +113,7 @@ void THeadlessDesktop::HideWindow(TWindowId id) {
     if (window.Visible)
         LeaveTheirPixels(window);
     window.Visible = false;
-    std::erase(FShownBoxes, id);
+    FStack.Hidden(id);
     KeyboardMoved();
 }
 
@@ -164,7 +163,7 @@ void THeadlessDesktop::CoverByAnotherProgram(const TRect& screenArea) {
 }
 
 TWindowId THeadlessDesktop::KeyboardWindowAt(std::int64_t at, std::uint64_t order) const {
-    TWindowId window = FMainWindow;
+    TWindowId window = MainWindow();
     for (const TKeyboardMove& move : FKeyboardHistory)
         if (move.At < at || (move.At == at && move.Order < order))
             window = move.Window;
@@ -203,10 +202,8 @@ void THeadlessDesktop::KeyboardMoved() {
 void THeadlessDesktop::DestroyWindow(TWindowId id) {
     if (auto found = FWindows.find(id); found != FWindows.end() && found->second.Visible)
         LeaveTheirPixels(found->second);
-    std::erase(FShownBoxes, id);
+    FStack.Destroyed(id);
     FWindows.erase(id);
-    if (FMainWindow == id)
-        FMainWindow = 0;
     if (FTextInputWindow == id)
         FTextInputWindow = 0;
     // Input still queued for a destroyed box goes nowhere, as on a real desktop.
@@ -233,13 +230,6 @@ void THeadlessDesktop::HoldFrame() {
 void THeadlessDesktop::CheckTimeLimit() const {
     if (FNow > FTimeLimit)
         throw THeadlessStall{"virtual time limit of " + std::to_string(FTimeLimit) + " ms passed"};
-}
-
-TWindowId THeadlessDesktop::KeyboardWindow() const {
-    for (auto it = FShownBoxes.rbegin(); it != FShownBoxes.rend(); ++it)
-        if (IsVisible(*it))
-            return *it;
-    return FMainWindow;
 }
 
 bool THeadlessDesktop::WaitEvent(TEvent& event, int timeoutMs) {
@@ -383,7 +373,7 @@ void THeadlessDesktop::PostFocusBack(std::int64_t at) {
 
 bool THeadlessDesktop::RepeatsKey(TKey key) {
     // As X11 and Wayland, and browsers on Linux: the modifiers do not repeat.
-    return key != VK_SHIFT && key != VK_CONTROL && key != VK_MENU;
+    return !KeyIsModifier(key);
 }
 
 TBoxAnswer THeadlessDesktop::Ok(std::optional<std::string> text) {
@@ -467,10 +457,8 @@ TRect THeadlessDesktop::OuterRect(TWindowId window) const {
 }
 
 TColor THeadlessDesktop::ScreenPixel(int x, int y) const {
-    std::vector<TWindowId> stack(FShownBoxes.rbegin(), FShownBoxes.rend());
-    stack.push_back(FMainWindow);
-    for (TWindowId id : stack) {
-        if (!IsVisible(id) || !OuterRect(id).Contains(x, y))
+    for (TWindowId id : FStack.FromTheTop()) {
+        if (!OuterRect(id).Contains(x, y))
             continue;
         const TWindow& w = FWindows.at(id);
         int cx = x - w.Left - FFrame.Left, cy = y - w.Top - FFrame.Top;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ui/desktop/Desktop.h"
+#include "ui/desktop/WindowStack.h"
 
 #include <cstdint>
 #include <map>
@@ -117,7 +118,7 @@ public:
 
     // The windows.
     const std::string& ApplicationTitle() const { return FApplicationTitle; }
-    TWindowId MainWindow() const { return FMainWindow; }
+    TWindowId MainWindow() const { return FStack.MainWindow(); }
     bool Exists(TWindowId window) const { return FWindows.count(window) > 0; }
     bool IsVisible(TWindowId window) const;
     const TBitmap& Frame(TWindowId window) const;
@@ -131,7 +132,7 @@ public:
     // (0 on a window's frame, and off every window).
     TColor ScreenPixel(int x, int y) const;
     TWindowId TextInputWindow() const { return FTextInputWindow; }
-    TWindowId KeyboardWindow() const;
+    TWindowId KeyboardWindow() const { return FStack.KeyboardWindow(); }
 
 private:
     struct TWindow {
@@ -169,8 +170,7 @@ private:
     int FFrameHoldMs = 16;
     std::map<TWindowId, TWindow> FWindows;
     TWindowId FNextWindow = 1;
-    TWindowId FMainWindow = 0;
-    std::vector<TWindowId> FShownBoxes;
+    TWindowStack FStack;
     std::vector<TScheduled> FQueue; // kept sorted by (At, Order)
     std::uint64_t FNextOrder = 0;
     std::vector<TBoxAnswer> FAnswers;

@@ -11,10 +11,6 @@
 
 namespace {
 
-bool IsModifier(TKey key) {
-    return key == VK_SHIFT || key == VK_CONTROL || key == VK_MENU;
-}
-
 std::vector<KeySym> KeySyms(TKey key) {
     if (key >= 'A' && key <= 'Z')
         return {KeySym(XK_a + (key - 'A'))};
@@ -94,13 +90,13 @@ void TSdlKeyRepeat::Read(SDL_Window* window) {
 
 bool TSdlKeyRepeat::Repeats(TKey key) const {
     if (!FFromServer)
-        return !IsModifier(key);
+        return !KeyIsModifier(key);
     if (!FGlobal)
         return false;
     auto found = std::find_if(FKeyCodes.begin(), FKeyCodes.end(),
                               [key](const auto& entry) { return entry.first == key; });
     if (found == FKeyCodes.end() || found->second.empty())
-        return !IsModifier(key);
+        return !KeyIsModifier(key);
     // The key repeats if any of the keys that give its code does.
     return std::any_of(found->second.begin(), found->second.end(),
                        [this](unsigned code) { return (FPerKey[code / 8] >> (code % 8)) & 1; });

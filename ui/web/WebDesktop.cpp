@@ -97,10 +97,6 @@ bool IsTypedAhead(const TEvent& event) {
     return keyboard && !event.Directed;
 }
 
-bool IsModifier(TKey key) {
-    return key == VK_SHIFT || key == VK_CONTROL || key == VK_MENU;
-}
-
 // Keys with Ctrl or the system key are the browser's shortcuts (a new tab, reload), except
 // those that the text field uses: select all, copy and cut. Ctrl+V is left to the browser so
 // that its paste event brings the text where the page may not read the clipboard itself.
@@ -112,7 +108,7 @@ bool LeftToTheBrowser(TKey key, bool ctrl, bool alt, bool meta) {
     if (meta || key == VK_MENU || (alt && !ctrl))
         return true;
     if (ctrl && !alt)
-        return key != VK_A && key != VK_C && key != VK_X && !IsModifier(key);
+        return key != VK_A && key != VK_C && key != VK_X && !KeyIsModifier(key);
     return false;
 }
 
@@ -137,16 +133,6 @@ TWebDesktop::~TWebDesktop() {
 TWebDesktop::TWindow* TWebDesktop::Find(TWindowId window) {
     auto found = FWindows.find(window);
     return found == FWindows.end() ? nullptr : &found->second;
-}
-
-TWindowId TWebDesktop::KeyboardWindow() const {
-    for (auto it = FShown.rbegin(); it != FShown.rend(); ++it)
-        if (FWindows.at(*it).Role != TWindowRole::Main)
-            return *it;
-    for (const auto& [id, window] : FWindows)
-        if (window.Role == TWindowRole::Main)
-            return id;
-    return 0;
 }
 
 void TWebDesktop::Queue(TEvent event) {
@@ -184,7 +170,7 @@ int TWebDesktop::OnKey(int type, const EmscriptenKeyboardEvent* key, void* self)
         return false;
     // The browser repeats modifiers on some systems only; the class library repeats them alike
     // everywhere.
-    if (down && key->repeat && IsModifier(code))
+    if (down && key->repeat && KeyIsModifier(code))
         return !leave;
     if (code != 0) {
         if (down)
@@ -262,6 +248,7 @@ TWindowId TWebDesktop::CreateWindow(const TWindowSpec& request) {
     window.Id = id;
     window.Role = request.Role;
     window.Size = request.ClientSize;
+    FStack.Created(id, request.Role);
     window.Rgba.assign(std::size_t(std::max(0, window.Size.Width)) *
                            std::size_t(std::max(0, window.Size.Height)) * 4,
                        0xFF);
@@ -298,8 +285,7 @@ void TWebDesktop::ShowWindow(TWindowId window, int, int, TPlacement) {
     // centred over it.
     const TWindowId before = KeyboardWindow();
     w->Shown = true;
-    FShown.erase(std::remove(FShown.begin(), FShown.end(), window), FShown.end());
-    FShown.push_back(window);
+    FStack.Shown(window);
     WebShowWindow(int(window));
     MoveKeyboard(before);
 }
@@ -332,7 +318,7 @@ void TWebDesktop::HideWindow(TWindowId window) {
         return;
     const TWindowId before = KeyboardWindow();
     w->Shown = false;
-    FShown.erase(std::remove(FShown.begin(), FShown.end(), window), FShown.end());
+    FStack.Hidden(window);
     WebHideWindow(int(window));
     MoveKeyboard(before);
 }
@@ -346,6 +332,7 @@ void TWebDesktop::DestroyWindow(TWindowId window) {
     HideWindow(window);
     WebDestroyWindow(int(window));
     FWindows.erase(window);
+    FStack.Destroyed(window);
     // What is still queued for the window belonged to it alone, but for the keys and text
     // typed ahead: the class library gives those to the window that has the keyboard now.
     FQueue.erase(std::remove_if(
@@ -442,7 +429,7 @@ void TWebDesktop::SetClipboardText(const std::string& text) {
 }
 
 bool TWebDesktop::RepeatsKey(TKey key) {
-    return !IsModifier(key);
+    return !KeyIsModifier(key);
 }
 
 void TWebDesktop::Describe(TWindowId window, const std::vector<TAccessibleItem>& items) {

@@ -22,6 +22,7 @@
 // When the program ends, ProgramEnded tells the page, which takes no more input.
 
 #include "ui/desktop/Desktop.h"
+#include "ui/desktop/WindowStack.h"
 
 #include <deque>
 #include <map>
@@ -91,14 +92,13 @@ private:
     static int OnFocus(int type, const EmscriptenFocusEvent* focus, void* self);
 
     TWindow* Find(TWindowId window);
-    // The window that has the keyboard: the newest shown box, else the main window.
-    TWindowId KeyboardWindow() const;
+    TWindowId KeyboardWindow() const { return FStack.KeyboardWindow(); }
     void Queue(TEvent event);
     // Tells the windows that the keyboard went from `before` to the window that has it now.
     void MoveKeyboard(TWindowId before);
 
     std::map<TWindowId, TWindow> FWindows;
-    std::vector<TWindowId> FShown; // in the order they were shown
+    TWindowStack FStack;
     TWindowId FNextWindow = 1;
     std::deque<TEvent> FQueue;
     std::set<TKey> FHeld; // keys pressed and not yet released
