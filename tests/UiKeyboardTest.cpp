@@ -10,6 +10,8 @@
 
 #include <gmock/gmock.h>
 
+#include <deque>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -100,39 +102,78 @@ TEST_F(Keyboard, TextTypedWhileAHandlerIsBusyReachesTheFieldOfTheBoxItOpens) {
     EXPECT_THAT(Desk.Failures(), IsEmpty());
 }
 
-// A desktop that notes the key releases it hands over.
+// A desktop that notes the key releases it hands over. Made to, it makes up a release of each
+// key still held as the keyboard leaves, before FocusLost, as X11 does; the headless desktop
+// below it makes up none.
 class TReleasesSeen : public TForwardingDesktop {
 public:
-    using TForwardingDesktop::TForwardingDesktop;
+    TReleasesSeen(TDesktop& inner, bool makeUp) : TForwardingDesktop(inner), FMakeUp(makeUp) {}
     bool WaitEvent(TEvent& event, int timeoutMs) override {
-        if (!TForwardingDesktop::WaitEvent(event, timeoutMs))
-            return false;
-        if (event.Kind == TEventKind::KeyUp)
+        if (FPending.empty()) {
+            TEvent next;
+            if (!TForwardingDesktop::WaitEvent(next, timeoutMs))
+                return false;
+            if (FMakeUp && next.Kind == TEventKind::FocusLost)
+                for (TKey key : FHeld) {
+                    TEvent release;
+                    release.Kind = TEventKind::KeyUp;
+                    release.Window = next.Window;
+                    release.Key = key;
+                    release.MadeUp = true;
+                    FPending.push_back(release);
+                }
+            FPending.push_back(next);
+        }
+        event = FPending.front();
+        FPending.pop_front();
+        if (event.Kind == TEventKind::KeyDown)
+            FHeld.insert(event.Key);
+        if (event.Kind == TEventKind::KeyUp) {
+            FHeld.erase(event.Key);
             Seen.push_back(std::string(event.MadeUp ? "made-up " : "") + char(event.Key));
+        }
         if (event.Kind == TEventKind::FocusLost)
             Seen.push_back("focus lost");
         return true;
     }
     std::vector<std::string> Seen;
+
+private:
+    bool FMakeUp;
+    std::set<TKey> FHeld;
+    std::deque<TEvent> FPending;
 };
 
-TEST_F(Keyboard, AsTheKeyboardLeavesEveryHeldKeyIsReleasedForTheWindowAndNoHandlerSeesIt) {
-    // As X11 does, and the browser as the page loses the focus: the headless desktop stands
-    // for both.
-    TReleasesSeen desktop(Desk);
-    App.reset();
-    App = std::make_unique<TApplication>(desktop, Fonts);
-    std::vector<std::string>& keys = WatchMainKeys();
-    Desk.PostKeyDown(VK_K, 0);
-    Desk.PostKeyDown(VK_L, 10);
-    Desk.PostKeyUp(VK_L, 20);
-    Desk.PostFocusAway(100);
-    Desk.PostKeyUp(VK_K, 150); // in the other program
-    Desk.PostFocusBack(200);
-    RunUntilTime(1000);
-    EXPECT_THAT(desktop.Seen, ElementsAre("L", "made-up K", "focus lost"));
-    EXPECT_THAT(keys, ElementsAre("down K", "down L", "up L"));
-    App.reset();
+TEST_F(Keyboard, AsTheKeyboardLeavesNoHandlerSeesAReleaseWhetherTheDesktopMakesOneUpOrNot) {
+    struct TCase {
+        const char* Label;
+        bool MakesUp;
+        std::vector<std::string> Seen; // the releases handed over, and the focus lost
+    };
+    const TCase cases[] = {
+        {"the headless desktop, which makes up none", false, {"L", "focus lost"}},
+        {"a desktop that makes them up, as X11 does", true, {"L", "made-up K", "focus lost"}},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Label);
+        FKeys.clear();
+        App.reset();
+        FMain = nullptr;
+        Desk = THeadlessDesktop();
+        TReleasesSeen desktop(Desk, c.MakesUp);
+        App = std::make_unique<TApplication>(desktop, Fonts);
+        std::vector<std::string>& keys = WatchMainKeys();
+        Desk.PostKeyDown(VK_K, 0);
+        Desk.PostKeyDown(VK_L, 10);
+        Desk.PostKeyUp(VK_L, 20);
+        Desk.PostFocusAway(100);
+        Desk.PostKeyUp(VK_K, 150); // in the other program
+        Desk.PostFocusBack(200);
+        RunUntilTime(1000);
+        EXPECT_EQ(desktop.Seen, c.Seen);
+        EXPECT_THAT(keys, ElementsAre("down K", "down L", "up L"));
+        App.reset();
+    }
 }
 
 TEST_F(Keyboard, AHeldModifierRepeatsAtTheDesktopsRateUntilReleasedOrAnotherKeyIsPressed) {

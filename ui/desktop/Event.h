@@ -32,8 +32,9 @@ struct TEvent {
     // the back end names. A key event that is meant for the named window alone, and is dropped
     // while that window is blocked by a box, says so here.
     bool Directed = false;
-    // Made up by the window system, not done by the user: the releases that some systems send
-    // for every held key when the keyboard leaves a window. No handler sees such an event.
+    // Made up by the window system, not done by the user: the releases that some systems (SDL)
+    // send for every held key when the keyboard leaves a window. No handler sees such an event;
+    // a back end makes up none itself, as FocusLost tells the class library all it needs.
     bool MadeUp = false;
     int X = 0;
     int Y = 0;

@@ -177,20 +177,11 @@ void THeadlessDesktop::KeyboardMoved() {
         return;
     FKeyboardHistory.push_back({FNow, FNextOrder++, now});
     if (before && FWindows.count(before)) {
-        // As a real window system does, the window that loses the keyboard is told that every
-        // key held is let go, though the keys are still down.
-        for (TKey key : FHeldKeys) {
-            TEvent release = KeyEvent(TEventKind::KeyUp, key);
-            release.Window = before;
-            release.MadeUp = true;
-            Post(release);
-        }
         TEvent lost;
         lost.Kind = TEventKind::FocusLost;
         lost.Window = before;
         Post(lost);
     }
-    FHeldKeys.clear();
     if (now) {
         TEvent gained;
         gained.Kind = TEventKind::FocusGained;
@@ -311,7 +302,6 @@ void THeadlessDesktop::NoteKey(const TEvent& event, std::int64_t at) {
     if (event.MadeUp || (event.Kind != TEventKind::KeyDown && event.Kind != TEventKind::KeyUp))
         return;
     if (event.Kind == TEventKind::KeyUp) {
-        std::erase(FHeldKeys, event.Key);
         // Letting go of the key that repeats ends its repeats.
         if (event.Key == FRepeatKey)
             ++FRepeatOf;
@@ -319,8 +309,6 @@ void THeadlessDesktop::NoteKey(const TEvent& event, std::int64_t at) {
     }
     if (event.Repeat)
         return;
-    if (std::find(FHeldKeys.begin(), FHeldKeys.end(), event.Key) == FHeldKeys.end())
-        FHeldKeys.push_back(event.Key);
     // As on a keyboard, the key pressed last repeats, and no other.
     ++FRepeatOf;
     FRepeatKey = event.Key;

@@ -38,8 +38,8 @@ struct TShownBox {
 // milliseconds. It behaves as a real desktop does, not as an ideal one: it repeats no modifier
 // key (the class library makes those up); a typed key names the window
 // that had the keyboard when it was typed; a hidden window leaves its pixels on the windows
-// below until they are presented again; when the keyboard leaves a window, that window gets a
-// made-up release of every key held, then FocusLost.
+// below until they are presented again; when the keyboard leaves a window, that window gets
+// FocusLost and no release of the keys still held.
 class THeadlessDesktop : public TDesktop {
 public:
     explicit THeadlessDesktop(TSize screen = {1024, 768});
@@ -194,5 +194,4 @@ private:
     bool FAutoRepeat = false;
     std::uint64_t FRepeatOf = 0;
     TKey FRepeatKey = 0;
-    std::vector<TKey> FHeldKeys;
 };

@@ -173,10 +173,6 @@ int TWebDesktop::OnKey(int type, const EmscriptenKeyboardEvent* key, void* self)
     if (down && key->repeat && KeyIsModifier(code))
         return !leave;
     if (code != 0) {
-        if (down)
-            desktop.FHeld.insert(code);
-        else
-            desktop.FHeld.erase(code);
         TEvent event;
         event.Kind = down ? TEventKind::KeyDown : TEventKind::KeyUp;
         event.Window = window;
@@ -218,19 +214,6 @@ int TWebDesktop::OnFocus(int type, const EmscriptenFocusEvent*, void* self) {
     if (window == 0)
         return false;
     const bool gained = type == EMSCRIPTEN_EVENT_FOCUS;
-    // The browser sends no release for a key let go while the page has no focus, so the keys
-    // still held are released here, as other window systems do when the keyboard leaves.
-    if (!gained) {
-        for (TKey held : desktop.FHeld) {
-            TEvent release;
-            release.Kind = TEventKind::KeyUp;
-            release.Window = window;
-            release.Key = held;
-            release.MadeUp = true;
-            desktop.Queue(release);
-        }
-        desktop.FHeld.clear();
-    }
     if (!desktop.Find(window)->Shown)
         return false;
     TEvent event;

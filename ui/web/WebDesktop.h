@@ -26,7 +26,6 @@
 
 #include <deque>
 #include <map>
-#include <set>
 #include <string>
 #include <vector>
 
@@ -101,7 +100,6 @@ private:
     TWindowStack FStack;
     TWindowId FNextWindow = 1;
     std::deque<TEvent> FQueue;
-    std::set<TKey> FHeld; // keys pressed and not yet released
     bool FTextInput = false;
     bool FKeyboardTold = false; // the keyboard window was told FocusGained and has it still
     bool FEnded = false;
