@@ -21,6 +21,16 @@ void TScriptDesktop::ShowWindow(TWindowId window, int left, int top, TPlacement 
 }
 
 bool TScriptDesktop::WaitEvent(TEvent& event, int timeoutMs) {
+    if (FHolding) {
+        // The hold of a step takes what comes until the display has shown the step; the script
+        // goes on only once the loop asks again.
+        bool got = THeadlessDesktop::WaitEvent(event, timeoutMs);
+        if (got && event.Kind == TEventKind::DisplayFrame)
+            FHolding = false;
+        if (got && event.Kind == TEventKind::Close && event.Window == MainWindow())
+            FPlayer.CloseDelivered();
+        return got;
+    }
     FInSequence = false;
     FPlayer.Feed();
     bool got = THeadlessDesktop::WaitEvent(event, timeoutMs);
@@ -38,7 +48,7 @@ bool TScriptDesktop::WaitEvent(TEvent& event, int timeoutMs) {
     return got;
 }
 
-void TScriptDesktop::HoldFrame() {
+bool TScriptDesktop::RequestDisplayFrame(TWindowId window) {
     if (++FFrames > FrameLimit)
         throw THeadlessStall{"an animation does not end"};
     if (!FInSequence) {
@@ -51,7 +61,8 @@ void TScriptDesktop::HoldFrame() {
         FPlayer.ClosingInSequence();
         PostClose(MainWindow());
     }
-    THeadlessDesktop::HoldFrame();
+    FHolding = true;
+    return THeadlessDesktop::RequestDisplayFrame(window);
 }
 
 } // namespace Script

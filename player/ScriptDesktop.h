@@ -34,7 +34,7 @@ public:
     TWindowId CreateWindow(const TWindowSpec& request) override;
     void ShowWindow(TWindowId window, int left, int top, TPlacement placement) override;
     bool WaitEvent(TEvent& event, int timeoutMs) override;
-    void HoldFrame() override;
+    bool RequestDisplayFrame(TWindowId window) override;
 
     TWindowRole RoleOf(TWindowId window) const;
 
@@ -50,6 +50,8 @@ private:
     int FEmptyPolls = 0;
     int FFrames = 0;
     bool FInSequence = false;
+    // A step of a sequence is being held: the loop is not asking for events.
+    bool FHolding = false;
     int FSequenceFrame = 0;
     int FCloseAtFrame = -1;
 };

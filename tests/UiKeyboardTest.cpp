@@ -222,7 +222,7 @@ TEST_F(Keyboard, ARepeatDueWhileAHandlerIsBusyComesOnceAndTheKeyboardLeavingEnds
         busy->SetEnabled(false);
         // Busy for 1 s: thirty repeats' worth, on the clock.
         for (int frame = 0; frame < 63; ++frame)
-            Desk.HoldFrame();
+            Desk.PassTime(16);
     };
     busy->SetEnabled(true);
     Desk.PostKeyDown(VK_SHIFT, 0);

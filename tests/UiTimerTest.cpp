@@ -55,9 +55,8 @@ TEST_F(Timers, ALateTimerTicksOnceAndKeepsItsCadence) {
         // A one-shot handler that holds the loop for 180 ms (missed periods of the other).
         slow.SetEnabled(false);
         for (int i = 0; i < 18; ++i)
-            Desk.HoldFrame();
+            Desk.PassTime(10);
     };
-    Desk.SetFrameHoldMs(10);
     timer.SetEnabled(true);
     slow.SetEnabled(true);
     RunUntilTime(300);
@@ -76,8 +75,7 @@ TEST_F(Timers, ProcessMessagesHandlesWhatIsDueAndReturnsWithoutWaiting) {
     // Let the clock pass the timer and the key: both are handled in one call.
     int keys = 0;
     MainForm().OnKeyDown = [&](TObject*, TKey&, TShiftState) { ++keys; };
-    Desk.SetFrameHoldMs(60);
-    Desk.HoldFrame();
+    Desk.PassTime(60);
     App->ProcessMessages();
     EXPECT_EQ(keys, 1);
     EXPECT_EQ(Ticks.size(), 1u);

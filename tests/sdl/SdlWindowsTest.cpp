@@ -1,7 +1,7 @@
 // SDL windows on the dummy driver: made hidden at a fixed size, a box's window kept for the
 // next box, shown with the outer frame where asked, frames presented by changed rectangles and
-// only while shown, exposes asking for the frame again; the clock and the frame hold; on an X
-// server, windows destroyed by another client closed, and none of an earlier desktop's.
+// only while shown, exposes asking for the frame again; the clock; on an X server, windows
+// destroyed by another client closed, and none of an earlier desktop's.
 
 #include "SdlFixture.h"
 #include "ui/sdl/X11EventWait.h"
@@ -181,8 +181,8 @@ TEST_F(SdlWindows, AsksForAFrameWhenExposedBeforeTheFirst) {
 
 TEST_F(SdlWindows, TellsTheTimeOfDayAndAMonotonicClock) {
     std::int64_t before = Desktop->NowMs();
-    Desktop->HoldFrame();
-    EXPECT_GE(Desktop->NowMs(), before);
+    SDL_Delay(20);
+    EXPECT_GE(Desktop->NowMs(), before + 20);
     std::int64_t timeOfDay = Desktop->TimeOfDayMs();
     EXPECT_GE(timeOfDay, 0);
     EXPECT_LT(timeOfDay, 24 * 3600 * 1000);

@@ -29,12 +29,17 @@ public:
                  const std::vector<TRect>& changed) override {
         FInner.Present(window, frame, changed);
     }
+    std::int64_t RefreshPeriodUs(TWindowId window) override {
+        return FInner.RefreshPeriodUs(window);
+    }
+    bool RequestDisplayFrame(TWindowId window) override {
+        return FInner.RequestDisplayFrame(window);
+    }
     bool WaitEvent(TEvent& event, int timeoutMs) override {
         return FInner.WaitEvent(event, timeoutMs);
     }
     std::int64_t NowMs() override { return FInner.NowMs(); }
     std::int64_t TimeOfDayMs() override { return FInner.TimeOfDayMs(); }
-    void HoldFrame() override { FInner.HoldFrame(); }
     void StartTextInput(TWindowId window) override { FInner.StartTextInput(window); }
     void StopTextInput() override { FInner.StopTextInput(); }
     std::string ClipboardText() override { return FInner.ClipboardText(); }

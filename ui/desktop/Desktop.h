@@ -9,30 +9,41 @@
 #include <string>
 #include <vector>
 
-// The seam between the class library and a window system. A back end provides:
-//  - the program's title, shown for the running program;
-//  - windows: create hidden, caption, icon, show at an outer position or centred, hide, destroy;
-//  - the screen's size and the frame a window gets around its client area;
-//  - presenting a finished RGB frame of a window's client area (changed rectangles only);
-//  - the next window-system event, waiting at most a timeout (0 polls, -1 waits for ever);
-//  - a monotonic clock in milliseconds and the time of day, for seeding generators;
-//  - holding until the next display frame, so that each step of an animation is seen;
-//  - text input on and off for a window, and the clipboard;
-//  - what a window shows in words (its texts, buttons and fields), for screen readers, where
-//    the platform has an interface for them;
-//  - key repeat: the desktop's delay and rate, and which keys the window system repeats by
-//    itself (the class library makes up the repeats of the others, modifiers on X11 say).
-// What every back end delivers, and what the conformance suite (tests/conformance, with a
-// driver of the back end's own that gives the platform's real input) checks:
-//  - keyboard events name the window that had the keyboard when they were typed (the class
-//    library moves them to the window that has it when it reads them), mouse events the
-//    window under the pointer;
-//  - a release that the window system makes up when the keyboard leaves a window carries
-//    MadeUp; FocusLost follows it;
-//  - a hidden window's area is lost on the windows below it: the class library repaints it;
-//  - an expose event whenever the window system loses a window's pixels.
-// Everything above it (timers, repaint, composition, modal loops, boxes) is the class
-// library's own and runs the same on every back end.
+// The seam between the class library and a window system. A back end reports facts; the class
+// library holds every rule that follows from them. What each function must deliver (the
+// conformance suite in tests/conformance checks it with the platform's real input; a new back
+// end starts from ui/template):
+//  [ ] SetApplicationTitle: the program's own name, shown for the running program where the
+//      system has a place for it (its list of running programs, a minimised window's label).
+//  [ ] CreateWindow: a hidden window of that client size that cannot be resized; a box is the
+//      ModalFor window's (transient for it); SetCaption, SetIcon, DestroyWindow (events still
+//      queued for a destroyed window never come).
+//  [ ] ShowWindow: the outer frame's top left at (left, top), or where it was when negative;
+//      Centred, centred on the screen (to the device pixel where the display is scaled); a
+//      window shown again is raised. HideWindow. ScreenSize, FrameExtents (the frame's size).
+//  [ ] Present: the changed rectangles of a shown window on the screen, at once; a hidden one
+//      draws nothing. Whenever the window system loses a window's pixels: an Expose event.
+//  [ ] RefreshPeriodUs: the time between two frames of the display that shows the window (0
+//      where the system tells none). RequestDisplayFrame: a DisplayFrame event for the window
+//      when the display next shows a frame, or false where the system cannot tell.
+//  [ ] WaitEvent: the next event, waiting at most timeoutMs (0 polls, -1 for ever), never
+//      spinning; it may return false sooner. Keys (KeyDown, Repeat set on the system's own
+//      repeats; KeyUp) and text name the window that had the keyboard when they were typed,
+//      the mouse the window under it; Close for the close command (its button, Alt+F4);
+//      FocusGained and FocusLost as the keyboard comes and goes, with no release made up for
+//      the keys held (releases the system makes up carry MadeUp); Quit for an interrupt or
+//      the session's end.
+//  [ ] NowMs (monotonic) and TimeOfDayMs; StartTextInput and StopTextInput (TextInput events
+//      only for that window in between); ClipboardText and SetClipboardText.
+//  [ ] Describe: what a window shows in words (its texts, buttons and fields), told whenever it
+//      changes, for screen readers where the platform has an interface for them.
+//  [ ] KeyRepeat and RepeatsKey: the desktop's repeat rate, and which keys it repeats itself.
+// The class library decides the rest: which keys are modifiers (KeyIsModifier), which window has
+// the keyboard where the back end is its own window manager (TWindowStack), the keys let go as
+// the keyboard leaves and the repeats it makes up (TKeyRepeater), how long a step is held on the
+// screen while the window system is still answered (TApplication::HoldFrame), waiting until a
+// deadline (TApplication::WaitMessage), and everything above: timers, repaint, composition,
+// modal loops and boxes.
 
 // The desktop's auto-repeat: the wait before a held key first repeats, and between repeats.
 struct TKeyRepeat {
@@ -90,12 +101,17 @@ public:
     virtual void Present(TWindowId window, const TBitmap& frame,
                          const std::vector<TRect>& changed) = 0;
 
-    // Takes the next event, waiting at most timeoutMs for one; false when none came.
+    // The display's frames, for holding each step of an animation until it has been seen.
+    virtual std::int64_t RefreshPeriodUs(TWindowId window) = 0;
+    virtual bool RequestDisplayFrame(TWindowId window) = 0;
+
+    // Takes the next event, waiting at most timeoutMs for one; false when none came. It may
+    // return sooner, when the window system woke the program for nothing that makes an event:
+    // the class library waits again until its own deadline.
     virtual bool WaitEvent(TEvent& event, int timeoutMs) = 0;
 
     virtual std::int64_t NowMs() = 0;
     virtual std::int64_t TimeOfDayMs() = 0;
-    virtual void HoldFrame() = 0;
 
     virtual void StartTextInput(TWindowId window) = 0;
     virtual void StopTextInput() = 0;

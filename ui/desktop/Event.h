@@ -17,8 +17,9 @@ enum class TEventKind : std::uint8_t {
     Close,     // the user asked to close the window (system menu, caption button)
     FocusGained,
     FocusLost,
-    Expose, // the window's pixels were lost and must be presented again
-    Quit,   // the system asks the program to end (an interrupt, the session ending); no window
+    Expose,       // the window's pixels were lost and must be presented again
+    DisplayFrame, // the display showed a frame of the window, as RequestDisplayFrame asked
+    Quit, // the system asks the program to end (an interrupt, the session ending); no window
 };
 
 struct TEvent {

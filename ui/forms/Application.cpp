@@ -87,8 +87,68 @@ void TApplication::WaitMessage(int maxWaitMs) {
     if (maxWaitMs >= 0 && (timeout < 0 || timeout > maxWaitMs))
         timeout = maxWaitMs;
     TEvent event;
-    if (FDesktop.WaitEvent(event, timeout))
+    if (WaitEventUntil(event, timeout < 0 ? -1 : Now() + timeout))
         FPending.push_back(std::move(event));
+}
+
+bool TApplication::WaitEventUntil(TEvent& event, std::int64_t deadline) {
+    for (;;) {
+        int timeout = -1;
+        if (deadline >= 0)
+            timeout =
+                int(std::clamp<std::int64_t>(deadline - Now(), 0, std::numeric_limits<int>::max()));
+        if (FDesktop.WaitEvent(event, timeout))
+            return true;
+        if (timeout == 0 || (deadline >= 0 && Now() >= deadline))
+            return false;
+    }
+}
+
+void TApplication::HoldFrame(TForm& form, std::int64_t presentedAt) {
+    const TWindowId window = form.Handle();
+    std::int64_t periodUs = FDesktop.RefreshPeriodUs(window);
+    if (periodUs <= 0)
+        periodUs = 1000000 / 60;
+    std::int64_t deadline = Now();
+    const bool told = FDesktop.RequestDisplayFrame(window);
+    if (told) {
+        // A display that stops showing frames (a hidden page, a covered window) tells nothing:
+        // the step is held no longer than this.
+        deadline = presentedAt + std::max<std::int64_t>(100, 4 * periodUs / 1000);
+    } else if ((Now() - presentedAt) * 1000 < periodUs / 2) {
+        // A present that did not wait for the display itself: the rest of the frame it began.
+        deadline = presentedAt + (periodUs + 500) / 1000;
+    }
+    TEvent event;
+    while (form.Visible() && WaitEventUntil(event, deadline)) {
+        if (event.Kind == TEventKind::DisplayFrame) {
+            if (told && event.Window == window)
+                return;
+            continue;
+        }
+        TakeUpDuringHold(form, event);
+    }
+}
+
+void TApplication::TakeUpDuringHold(const TForm& holding, TEvent& event) {
+    switch (event.Kind) {
+    case TEventKind::Expose:
+        // The step being held is presented whole by the next step or the loop, within a
+        // frame; any other window at once.
+        if (TForm* exposed = FindForm(event.Window)) {
+            exposed->InvalidateAll();
+            if (exposed != &holding)
+                exposed->Update();
+        }
+        return;
+    case TEventKind::Close:
+    case TEventKind::Quit:
+        Dispatch(event);
+        return;
+    default:
+        FPending.push_back(std::move(event));
+        return;
+    }
 }
 
 bool TApplication::ProcessOne() {

@@ -85,12 +85,20 @@ public:
     void PopModal(TForm* form);
     TForm* ActiveModal() const { return FModalStack.empty() ? nullptr : FModalStack.back(); }
     void PaintPending();
+    // Holds a step of an animation that the form has just presented (at presentedAt) until
+    // the display has shown it. No event is dispatched meanwhile, and input waits in order
+    // for the loop, but the window system is answered: what it lost is painted again, and a
+    // close or the system's quit request is obeyed at once, which ends the hold.
+    void HoldFrame(TForm& form, std::int64_t presentedAt);
     // A window was hidden from this area of the screen: the windows below it paint it again.
     void Uncovered(const TForm* hidden, const TRect& screenArea);
 
 private:
     void AdoptForm(TForm* form);
     bool ProcessOne();
+    // Takes the next event, waiting until the deadline on the desktop's clock (-1: for ever).
+    bool WaitEventUntil(TEvent& event, std::int64_t deadline);
+    void TakeUpDuringHold(const TForm& holding, TEvent& event);
     bool FireDueTimer();
     void Dispatch(const TEvent& event);
     TForm* FindForm(TWindowId window) const;

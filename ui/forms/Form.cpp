@@ -226,9 +226,10 @@ void TForm::Repaint() {
     FInvalid.clear();
     for (const TRect& area : changed)
         Compose(area);
+    const std::int64_t presentedAt = Application->Now();
     Application->Desktop().Present(FHandle, FFrame, changed);
     DescribeChanges();
-    Application->Desktop().HoldFrame();
+    Application->HoldFrame(*this, presentedAt);
 }
 
 void TForm::SetFocusedControl(TControl* control) {
@@ -300,6 +301,7 @@ void TForm::HandleEvent(const TEvent& event) {
         break;
     case TEventKind::FocusGained:
     case TEventKind::FocusLost:
+    case TEventKind::DisplayFrame:
     case TEventKind::Quit:
         break;
     }

@@ -62,7 +62,8 @@ public:
     void SetModalResult(TModalResult result) { FModalResult = result; }
 
     // Repainting: Invalidate marks an area, Update paints what is marked and presents it,
-    // Repaint does the same and then holds for one display frame so that the step is seen.
+    // Repaint does the same and then holds the step until the display has shown it (see
+    // TApplication::HoldFrame).
     void Invalidate(const TRect& area);
     void InvalidateAll() { Invalidate({0, 0, FClientSize.Width, FClientSize.Height}); }
     bool NeedsPaint() const { return !FInvalid.empty(); }

@@ -212,9 +212,17 @@ void THeadlessDesktop::Present(TWindowId id, const TBitmap& frame,
     ++window.Presents;
 }
 
-void THeadlessDesktop::HoldFrame() {
+bool THeadlessDesktop::RequestDisplayFrame(TWindowId window) {
+    TEvent frame;
+    frame.Kind = TEventKind::DisplayFrame;
+    frame.Window = window;
+    Post(frame, FNow + FFrameHoldMs);
+    return true;
+}
+
+void THeadlessDesktop::PassTime(int ms) {
     FIdlePolls = 0;
-    FNow += FFrameHoldMs;
+    FNow += ms;
     CheckTimeLimit();
 }
 
@@ -343,6 +351,15 @@ void THeadlessDesktop::PostClose(TWindowId window, std::int64_t at) {
     event.Kind = TEventKind::Close;
     event.Window = window;
     Post(std::move(event), at);
+}
+
+void THeadlessDesktop::LosePixels(TWindowId window, std::int64_t at) {
+    TBitmap& frame = FWindows.at(window).Frame;
+    frame = TBitmap(frame.Width(), frame.Height(), 0);
+    TEvent expose;
+    expose.Kind = TEventKind::Expose;
+    expose.Window = window;
+    Post(expose, at);
 }
 
 void THeadlessDesktop::PostFocusAway(std::int64_t at) {

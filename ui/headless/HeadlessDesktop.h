@@ -56,10 +56,11 @@ public:
     TFrameExtents FrameExtents(TWindowId) override { return FFrame; }
     void Present(TWindowId window, const TBitmap& frame,
                  const std::vector<TRect>& changed) override;
+    std::int64_t RefreshPeriodUs(TWindowId) override { return std::int64_t(FFrameHoldMs) * 1000; }
+    bool RequestDisplayFrame(TWindowId window) override;
     bool WaitEvent(TEvent& event, int timeoutMs) override;
     std::int64_t NowMs() override { return FNow; }
     std::int64_t TimeOfDayMs() override { return (FTimeOfDay + FNow) % 86400000; }
-    void HoldFrame() override;
     void StartTextInput(TWindowId window) override { FTextInputWindow = window; }
     void StopTextInput() override { FTextInputWindow = 0; }
     std::string ClipboardText() override { return FClipboard; }
@@ -70,7 +71,11 @@ public:
 
     // The clock.
     void SetTimeOfDay(std::int64_t msSinceMidnight) { FTimeOfDay = msSinceMidnight; }
+    // The display shows a frame this long after it is asked for one (0: at once).
     void SetFrameHoldMs(int ms) { FFrameHoldMs = ms; }
+    // The program is busy for this long without asking for an event, as a handler that
+    // computes: the clock moves on.
+    void PassTime(int ms);
     void SetTimeLimit(std::int64_t ms) { FTimeLimit = ms; }
     void SetFrameExtents(TFrameExtents frame) { FFrame = frame; }
     void SetKeyRepeat(TKeyRepeat rate) { FKeyRepeat = rate; }
@@ -97,6 +102,10 @@ public:
     // Another program's window showed over this area of the screen and went: the windows
     // below lose their pixels there, and are told so by an expose event.
     void CoverByAnotherProgram(const TRect& screenArea);
+    // The window system loses the window's pixels, as when another window covered it and went
+    // away with no compositor to keep them: they turn black now, and an expose event asks the
+    // program for them at the time given.
+    void LosePixels(TWindowId window, std::int64_t at = -1);
     std::size_t PendingInput() const { return FQueue.size(); }
 
     // Scripted answers, taken in order by the boxes as they are shown.

@@ -12,9 +12,9 @@
 #include "ui/sdl/X11WindowState.h"
 
 #include <algorithm>
+#include <chrono>
 #include <ctime>
 #include <stdexcept>
-#include <thread>
 
 namespace {
 
@@ -209,8 +209,6 @@ void TSdlDesktop::DestroyWindow(TWindowId window) {
             },
             &window);
     }
-    if (FPresentWindow == window)
-        FPresentWindow = 0;
 }
 
 TSize TSdlDesktop::ScreenSize() {
@@ -234,9 +232,6 @@ void TSdlDesktop::Present(TWindowId window, const TBitmap& frame,
     TWindow* w = Find(window);
     if (!w)
         return;
-    FPresentStart = TClock::now();
-    FPresentedSinceHold = true;
-    FPresentWindow = window;
     // No copy of the frame is kept here: the class library composes the whole window again
     // when it shows it, and when an expose event says the window system lost the pixels.
     if (w->Shown)
@@ -270,29 +265,28 @@ void TSdlDesktop::Draw(TWindow& window, const TBitmap& frame, const std::vector<
 bool TSdlDesktop::WaitEvent(TEvent& event, int timeoutMs) {
     if (!FX11Wait)
         return WaitEventOfSdl(event, timeoutMs);
-    const auto deadline = TClock::now() + std::chrono::milliseconds(std::max(timeoutMs, 0));
-    for (;;) {
-        // SDL's queue holds a limited number of events and drops what comes beyond it: the
-        // X server's backlog is read into it only once it is empty.
-        if (SDL_PeepEvents(nullptr, 0, SDL_PEEKEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) == 0)
-            SDL_PumpEvents();
-        if (TakeEvent(event) || TakeDestroyedWindow(event))
-            return true;
-        ShowWithdrawnWindowsAgain();
-        if (FQuitSignals && FQuitSignals->Take()) {
-            event = TEvent{};
-            event.Kind = TEventKind::Quit;
-            return true;
-        }
-        int left = -1;
-        if (timeoutMs >= 0) {
-            auto rest = std::chrono::ceil<std::chrono::milliseconds>(deadline - TClock::now());
-            left = int(std::max<std::int64_t>(rest.count(), 0));
-            if (left == 0)
-                return false;
-        }
-        FX11Wait->Wait(left, FQuitSignals ? FQuitSignals->ReadEnd() : -1);
+    if (TakeX11Event(event))
+        return true;
+    if (timeoutMs == 0)
+        return false;
+    FX11Wait->Wait(timeoutMs, FQuitSignals ? FQuitSignals->ReadEnd() : -1);
+    return TakeX11Event(event);
+}
+
+bool TSdlDesktop::TakeX11Event(TEvent& event) {
+    // SDL's queue holds a limited number of events and drops what comes beyond it: the X
+    // server's backlog is read into it only once it is empty.
+    if (SDL_PeepEvents(nullptr, 0, SDL_PEEKEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) == 0)
+        SDL_PumpEvents();
+    if (TakeEvent(event) || TakeDestroyedWindow(event))
+        return true;
+    ShowWithdrawnWindowsAgain();
+    if (FQuitSignals && FQuitSignals->Take()) {
+        event = TEvent{};
+        event.Kind = TEventKind::Quit;
+        return true;
     }
+    return false;
 }
 
 // A window that another client destroyed is gone as if closed; SDL says nothing of it.
@@ -369,23 +363,17 @@ void TSdlDesktop::DropQueuedExposes(TWindowId window) {
 
 // Where this back end has no wait of its own, SDL's.
 bool TSdlDesktop::WaitEventOfSdl(TEvent& event, int timeoutMs) {
-    const auto deadline = TClock::now() + std::chrono::milliseconds(std::max(timeoutMs, 0));
-    for (;;) {
-        SDL_Event sdl;
-        int got = 0;
-        if (timeoutMs < 0) {
-            got = SDL_WaitEvent(&sdl);
-        } else {
-            auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - TClock::now());
-            got = left.count() > 0 ? SDL_WaitEventTimeout(&sdl, int(left.count()))
-                                   : SDL_PollEvent(&sdl);
-        }
-        if (!got)
-            return false;
+    SDL_Event sdl;
+    int got = timeoutMs < 0   ? SDL_WaitEvent(&sdl)
+              : timeoutMs > 0 ? SDL_WaitEventTimeout(&sdl, timeoutMs)
+                              : SDL_PollEvent(&sdl);
+    // What came first may make no event of ours; what is queued behind it is taken as well.
+    for (; got; got = SDL_PollEvent(&sdl)) {
         event = TEvent{};
         if (Translate(sdl, event))
             return true;
     }
+    return false;
 }
 
 bool TSdlDesktop::Translate(const SDL_Event& sdl, TEvent& event) {
@@ -477,29 +465,20 @@ std::int64_t TSdlDesktop::TimeOfDayMs() {
     return (std::int64_t(local.tm_hour) * 3600 + local.tm_min * 60 + local.tm_sec) * 1000 + millis;
 }
 
-TSdlDesktop::TClock::duration TSdlDesktop::FramePeriod() {
+std::int64_t TSdlDesktop::RefreshPeriodUs(TWindowId window) {
     SDL_DisplayMode mode{};
     int rate = 0;
-    if (TWindow* w = Find(FPresentWindow); w && SDL_GetWindowDisplayMode(w->Handle, &mode) == 0)
+    if (TWindow* w = Find(window); w && SDL_GetWindowDisplayMode(w->Handle, &mode) == 0)
         rate = mode.refresh_rate;
     if (rate <= 0 && SDL_GetCurrentDisplayMode(0, &mode) == 0)
         rate = mode.refresh_rate;
-    if (rate <= 0)
-        rate = 60;
-    return std::chrono::duration_cast<TClock::duration>(std::chrono::seconds(1)) / rate;
+    return rate > 0 ? 1000000 / rate : 0;
 }
 
-void TSdlDesktop::HoldFrame() {
-    // SDL never waits for the display when presenting through the window surface, so a step
-    // of an animation would flash by unseen: wait out the frame that the present began.
-    const auto period = FramePeriod();
-    if (!FPresentedSinceHold) {
-        std::this_thread::sleep_for(period);
-        return;
-    }
-    FPresentedSinceHold = false;
-    if (TClock::now() - FPresentStart < period / 2)
-        std::this_thread::sleep_until(FPresentStart + period);
+bool TSdlDesktop::RequestDisplayFrame(TWindowId) {
+    // Presenting through the window surface never waits for the display, and SDL tells
+    // nothing of its frames: the class library holds the step on the clock.
+    return false;
 }
 
 void TSdlDesktop::StartTextInput(TWindowId) {

@@ -18,7 +18,6 @@
 
 #include <SDL.h>
 
-#include <chrono>
 #include <map>
 #include <memory>
 #include <string>
@@ -53,11 +52,13 @@ public:
     void Present(TWindowId window, const TBitmap& frame,
                  const std::vector<TRect>& changed) override;
 
+    std::int64_t RefreshPeriodUs(TWindowId window) override;
+    bool RequestDisplayFrame(TWindowId window) override;
+
     bool WaitEvent(TEvent& event, int timeoutMs) override;
 
     std::int64_t NowMs() override;
     std::int64_t TimeOfDayMs() override;
-    void HoldFrame() override;
 
     void StartTextInput(TWindowId window) override;
     void StopTextInput() override;
@@ -73,8 +74,6 @@ public:
     std::string DriverName() const;
 
 private:
-    using TClock = std::chrono::steady_clock;
-
     struct TWindow {
         SDL_Window* Handle = nullptr;
         bool Box = false;
@@ -89,7 +88,7 @@ private:
     void Draw(TWindow& window, const TBitmap& frame, const std::vector<TRect>& changed);
     bool Translate(const SDL_Event& sdl, TEvent& event);
     bool TranslateWindowEvent(const SDL_WindowEvent& sdl, TEvent& event);
-    TClock::duration FramePeriod();
+    bool TakeX11Event(TEvent& event);
     bool TakeEvent(TEvent& event);
     bool TakeDestroyedWindow(TEvent& event);
     void ShowWithdrawnWindowsAgain();
@@ -102,9 +101,6 @@ private:
     // wake-up message to a window from another thread over another connection; a window
     // destroyed meanwhile makes the X server answer with an error that ends the program.
     std::vector<SDL_Window*> FSpare;
-    bool FPresentedSinceHold = false;
-    TClock::time_point FPresentStart;
-    TWindowId FPresentWindow = 0;
     TSdlKeyRepeat FKeyRepeat;
     // On X11 the wait is this back end's own, and so are the signals that ask to quit.
     std::unique_ptr<TX11EventWait> FX11Wait;

@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <string>
 #include <string_view>
+#include <utility>
 
 // The page's side of the back end is TarnvelDesktop in WebDesktop.js.
 
@@ -35,7 +36,8 @@ EM_JS(void, WebPresent, (int id, const std::uint8_t* rgba, int width, int height
 });
 EM_ASYNC_JS(void, WebWait, (int timeoutMs), { await TarnvelDesktop.wait(timeoutMs); });
 EM_JS(void, WebWake, (), { TarnvelDesktop.wake(); });
-EM_ASYNC_JS(void, WebHoldFrame, (), { await TarnvelDesktop.holdFrame(); });
+EM_JS(int, WebRequestFrame, (), { return TarnvelDesktop.requestFrame(); });
+EM_JS(int, WebTakeFrame, (), { return TarnvelDesktop.takeFrame(); });
 EM_JS(double, WebTimeOfDayMs, (), {
     const now = new Date();
     return ((now.getHours() * 60 + now.getMinutes()) * 60 + now.getSeconds()) * 1000 +
@@ -316,6 +318,8 @@ void TWebDesktop::DestroyWindow(TWindowId window) {
     WebDestroyWindow(int(window));
     FWindows.erase(window);
     FStack.Destroyed(window);
+    if (FFrameWanted == window)
+        FFrameWanted = 0;
     // What is still queued for the window belonged to it alone, but for the keys and text
     // typed ahead: the class library gives those to the window that has the keyboard now.
     FQueue.erase(std::remove_if(
@@ -361,20 +365,23 @@ void TWebDesktop::Present(TWindowId window, const TBitmap& frame,
                    int(rects.size() / 4));
 }
 
+void TWebDesktop::TakeDisplayFrame() {
+    if (FFrameWanted == 0 || !WebTakeFrame())
+        return;
+    TEvent frame;
+    frame.Kind = TEventKind::DisplayFrame;
+    frame.Window = std::exchange(FFrameWanted, 0);
+    Queue(frame);
+}
+
 bool TWebDesktop::WaitEvent(TEvent& event, int timeoutMs) {
-    const double deadline = emscripten_get_now() + std::max(timeoutMs, 0);
-    while (FQueue.empty()) {
-        if (timeoutMs == 0)
-            return false;
-        if (timeoutMs < 0) {
-            WebWait(-1);
-            continue;
-        }
-        const double left = deadline - emscripten_get_now();
-        if (left <= 0)
-            return false;
-        WebWait(int(left + 0.999));
+    TakeDisplayFrame();
+    if (FQueue.empty() && timeoutMs != 0) {
+        WebWait(timeoutMs);
+        TakeDisplayFrame();
     }
+    if (FQueue.empty())
+        return false;
     event = std::move(FQueue.front());
     FQueue.pop_front();
     return true;
@@ -388,8 +395,16 @@ std::int64_t TWebDesktop::TimeOfDayMs() {
     return std::int64_t(WebTimeOfDayMs());
 }
 
-void TWebDesktop::HoldFrame() {
-    WebHoldFrame();
+std::int64_t TWebDesktop::RefreshPeriodUs(TWindowId) {
+    // The browser does not tell the display's rate.
+    return 0;
+}
+
+bool TWebDesktop::RequestDisplayFrame(TWindowId window) {
+    if (!Find(window) || !WebRequestFrame())
+        return false;
+    FFrameWanted = window;
+    return true;
 }
 
 void TWebDesktop::StartTextInput(TWindowId) {

@@ -56,11 +56,13 @@ public:
     void Present(TWindowId window, const TBitmap& frame,
                  const std::vector<TRect>& changed) override;
 
+    std::int64_t RefreshPeriodUs(TWindowId window) override;
+    bool RequestDisplayFrame(TWindowId window) override;
+
     bool WaitEvent(TEvent& event, int timeoutMs) override;
 
     std::int64_t NowMs() override;
     std::int64_t TimeOfDayMs() override;
-    void HoldFrame() override;
 
     void StartTextInput(TWindowId window) override;
     void StopTextInput() override;
@@ -93,6 +95,8 @@ private:
     TWindow* Find(TWindowId window);
     TWindowId KeyboardWindow() const { return FStack.KeyboardWindow(); }
     void Queue(TEvent event);
+    // Queues DisplayFrame once the page has drawn the frame that was asked for.
+    void TakeDisplayFrame();
     // Tells the windows that the keyboard went from `before` to the window that has it now.
     void MoveKeyboard(TWindowId before);
 
@@ -100,6 +104,7 @@ private:
     TWindowStack FStack;
     TWindowId FNextWindow = 1;
     std::deque<TEvent> FQueue;
+    TWindowId FFrameWanted = 0; // the window that asked for the display's next frame
     bool FTextInput = false;
     bool FKeyboardTold = false; // the keyboard window was told FocusGained and has it still
     bool FEnded = false;

@@ -20,6 +20,7 @@ var TarnvelDesktop = {
   areaWidth: 0,
   areaHeight: 0,
   waker: null,
+  frameShown: false,
   wakeTimer: 0,
   pasted: '',
   ended: false,
@@ -542,18 +543,23 @@ var TarnvelDesktop = {
     Promise.resolve().then(waker);
   },
 
-  // Resolves at the next animation frame; a hidden tab gets none, so a timer stands in.
-  holdFrame() {
-    return new Promise((resolve) => {
-      let timer = 0;
-      const done = () => {
-        this.timers.stop(timer);
-        resolve();
-      };
-      timer = this.timers.start(done, document.hidden ? 16 : 100);
-      if (!document.hidden)
-        requestAnimationFrame(done);
+  // Asks to be woken at the next animation frame; false in a hidden tab, which gets none.
+  requestFrame() {
+    if (document.hidden)
+      return false;
+    this.frameShown = false;
+    requestAnimationFrame(() => {
+      this.frameShown = true;
+      this.wake();
     });
+    return true;
+  },
+
+  // Whether the frame asked for has come, once.
+  takeFrame() {
+    const shown = this.frameShown;
+    this.frameShown = false;
+    return shown;
   },
 
   // The program's timers. A browser slows the timers of a hidden page (a minimised window, a

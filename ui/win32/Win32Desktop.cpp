@@ -10,6 +10,7 @@
 #include <deque>
 #include <map>
 #include <stdexcept>
+#include <utility>
 
 #define WIN32_LEAN_AND_MEAN
 #ifndef NOMINMAX
@@ -98,7 +99,6 @@ public:
     void Blit(HDC dc, TWindow& window, const TRect& rect);
     void Queue(TEvent event) { FQueue.push_back(std::move(event)); }
     void Pump();
-    void SleepShowing(TClock::time_point until);
     LRESULT Handle(HWND handle, UINT message, WPARAM wParam, LPARAM lParam);
     LRESULT HandleApplication(UINT message, WPARAM wParam, LPARAM lParam);
     HWND WindowToActivate() const;
@@ -129,8 +129,10 @@ public:
     wchar_t FHighSurrogate = 0;
     std::deque<TEvent> FQueue;
     std::vector<std::uint32_t> FScratch;
-    bool FPresentedSinceHold = false;
-    TClock::time_point FPresentStart;
+    // The window that asked to be told of the display's next frame, or 0.
+    TWindowId FFrameWanted = 0;
+    // A frame was presented since the program last waited for messages.
+    bool FPresentedSinceWait = false;
     bool FTimerPeriodSet = false;
 
     TGetDpiForWindow FGetDpiForWindow = nullptr;
@@ -253,15 +255,6 @@ void TWin32Desktop::TImpl::DestroyIcons(TWindow& window) {
     if (window.SmallIcon)
         DestroyIcon(window.SmallIcon);
     window.BigIcon = window.SmallIcon = nullptr;
-}
-
-void TWin32Desktop::TImpl::SleepShowing(TClock::time_point until) {
-    // A message wait, also when it need not wait at all: wine hands a window's pixels to the X
-    // server only as the program waits for messages, which a repaint at once does not do.
-    do {
-        const auto left = std::chrono::ceil<std::chrono::milliseconds>(until - TClock::now());
-        MsgWaitForMultipleObjectsEx(0, nullptr, DWORD(std::max<long long>(left.count(), 0)), 0, 0);
-    } while (TClock::now() < until);
 }
 
 void TWin32Desktop::TImpl::Pump() {
@@ -674,6 +667,8 @@ void TWin32Desktop::DestroyWindow(TWindowId window) {
     F->ShowApplicationWhileAnyIsShown();
     if (F->FTextWindow == window)
         F->FTextWindow = 0;
+    if (F->FFrameWanted == window)
+        F->FFrameWanted = 0;
     // What was queued for the window went with it.
     std::erase_if(F->FQueue, [window](const TEvent& event) { return event.Window == window; });
 }
@@ -700,8 +695,6 @@ void TWin32Desktop::Present(TWindowId window, const TBitmap& frame,
     TImpl::TWindow* w = F->Find(window);
     if (!w)
         return;
-    F->FPresentStart = TClock::now();
-    F->FPresentedSinceHold = true;
     if (w->Frame.Size() != frame.Size()) {
         w->Frame = frame;
     } else {
@@ -715,34 +708,41 @@ void TWin32Desktop::Present(TWindowId window, const TBitmap& frame,
         F->Blit(dc, *w, r);
     ReleaseDC(w->Handle, dc);
     GdiFlush();
+    F->FPresentedSinceWait = true;
 }
 
 bool TWin32Desktop::WaitEvent(TEvent& event, int timeoutMs) {
-    const auto deadline = TClock::now() + std::chrono::milliseconds(std::max(timeoutMs, 0));
     // A wait needs no look at the queue before it: it returns at once for what is there
-    // already. Under wine each look is a round trip to its server, and a wake-up.
-    bool look = timeoutMs == 0;
-    for (;;) {
-        if (look)
-            F->Pump();
-        if (!F->FQueue.empty()) {
-            event = std::move(F->FQueue.front());
-            F->FQueue.pop_front();
-            return true;
-        }
-        DWORD wait = INFINITE;
-        if (timeoutMs >= 0) {
-            const auto left =
-                std::chrono::ceil<std::chrono::milliseconds>(deadline - TClock::now()).count();
-            if (left <= 0)
-                return false;
-            wait = DWORD(left);
-        }
-        look = true;
-        if (MsgWaitForMultipleObjectsEx(0, nullptr, wait, QS_ALLINPUT, MWMO_INPUTAVAILABLE) ==
-            WAIT_TIMEOUT)
-            return false;
+    // already. Under wine each look is a round trip to its server, and a wake-up. Each look
+    // answers the messages sent to the program's windows, which their senders wait for, and
+    // takes the posted ones.
+    if (timeoutMs == 0) {
+        // Wine hands a window's pixels to the X server only as the program waits for
+        // messages, which a poll does not: after a present it waits, for no time.
+        if (std::exchange(F->FPresentedSinceWait, false))
+            MsgWaitForMultipleObjectsEx(0, nullptr, 0, 0, 0);
+        F->Pump();
     }
+    if (F->FQueue.empty() && F->FFrameWanted && timeoutMs != 0) {
+        // The compositor's next frame: DwmFlush returns once it is on the display.
+        F->FDwmFlush();
+        TEvent frame;
+        frame.Kind = TEventKind::DisplayFrame;
+        frame.Window = std::exchange(F->FFrameWanted, 0);
+        F->Pump();
+        F->Queue(frame);
+    }
+    if (F->FQueue.empty() && timeoutMs != 0) {
+        F->FPresentedSinceWait = false;
+        if (MsgWaitForMultipleObjectsEx(0, nullptr, timeoutMs < 0 ? INFINITE : DWORD(timeoutMs),
+                                        QS_ALLINPUT, MWMO_INPUTAVAILABLE) != WAIT_TIMEOUT)
+            F->Pump();
+    }
+    if (F->FQueue.empty())
+        return false;
+    event = std::move(F->FQueue.front());
+    F->FQueue.pop_front();
+    return true;
 }
 
 std::int64_t TWin32Desktop::NowMs() {
@@ -757,29 +757,22 @@ std::int64_t TWin32Desktop::TimeOfDayMs() {
            local.wMilliseconds;
 }
 
-void TWin32Desktop::HoldFrame() {
-    BOOL composition = FALSE;
-    if (F->FDwmFlush && F->FDwmIsCompositionEnabled &&
-        SUCCEEDED(F->FDwmIsCompositionEnabled(&composition)) && composition &&
-        SUCCEEDED(F->FDwmFlush())) {
-        F->FPresentedSinceHold = false;
-        return;
-    }
-    // Without composition nothing tells when the display shows a frame: wait out the frame
-    // that the present began, or a whole one.
+std::int64_t TWin32Desktop::RefreshPeriodUs(TWindowId) {
     HDC screen = GetDC(nullptr);
-    int rate = GetDeviceCaps(screen, VREFRESH);
+    const int rate = GetDeviceCaps(screen, VREFRESH);
     ReleaseDC(nullptr, screen);
-    if (rate <= 1)
-        rate = 60;
-    const auto period =
-        std::chrono::duration_cast<TClock::duration>(std::chrono::seconds(1)) / rate;
-    TClock::time_point until = TClock::now() + period;
-    if (F->FPresentedSinceHold)
-        until = TClock::now() - F->FPresentStart < period / 2 ? F->FPresentStart + period
-                                                              : TClock::now();
-    F->FPresentedSinceHold = false;
-    F->SleepShowing(until);
+    // 0 and 1 stand for the hardware's default rate, which the system does not tell.
+    return rate > 1 ? 1000000 / rate : 0;
+}
+
+bool TWin32Desktop::RequestDisplayFrame(TWindowId window) {
+    // Only the compositor tells when a frame is on the display (not wine's, which has none).
+    BOOL composition = FALSE;
+    if (!F->FDwmFlush || !F->FDwmIsCompositionEnabled ||
+        FAILED(F->FDwmIsCompositionEnabled(&composition)) || !composition)
+        return false;
+    F->FFrameWanted = window;
+    return true;
 }
 
 void TWin32Desktop::StartTextInput(TWindowId window) {

@@ -51,11 +51,13 @@ public:
     void Present(TWindowId window, const TBitmap& frame,
                  const std::vector<TRect>& changed) override;
 
+    std::int64_t RefreshPeriodUs(TWindowId window) override;
+    bool RequestDisplayFrame(TWindowId window) override;
+
     bool WaitEvent(TEvent& event, int timeoutMs) override;
 
     std::int64_t NowMs() override;
     std::int64_t TimeOfDayMs() override;
-    void HoldFrame() override;
 
     void StartTextInput(TWindowId window) override;
     void StopTextInput() override;
