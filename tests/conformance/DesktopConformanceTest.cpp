@@ -7,8 +7,8 @@
 // covered is repainted, also by a repaint at once, and what another program's window covered
 // when the window system says it is lost; releases made up as the keyboard leaves reach no
 // handler; timers tick inside boxes; the quit request closes boxes; a repaint at once lets no
-// event through and holds a display frame. Waits are for conditions, with generous limits on
-// the desktop's own clock.
+// event through and holds a display frame, yet pixels lost and a close asked for between its
+// steps are answered. Waits are for conditions, with generous limits on the desktop's own clock.
 
 #include "DesktopDriver.h"
 
@@ -444,8 +444,50 @@ TEST_P(DesktopConformance, ARepaintAtOnceShowsTheChangeAndLetsNoEventThrough) {
     EXPECT_GE(App->Now() - start, 30) << "the steps were not held";
 }
 
+TEST_P(DesktopConformance, PixelsLostBetweenTheStepsOfARepaintAtOnceComeBackAndKeysWait) {
+    TWatchedForm& main = ShowMain();
+    // Nothing is left to paint: only the lost pixels can bring the whole window back.
+    App->ProcessMessages();
+    Driver->Press(VK_S);
+    Driver->Release(VK_S);
+    const TSize client = main.ClientSize();
+    if (!Driver->CoverAndUncover(main, {0, 0, client.Width, client.Height}))
+        GTEST_SKIP() << "this desktop never loses a window's pixels";
+    ASSERT_NE(Driver->ShownPixel(main, 200, 150), MainColour) << "the pixels were not lost";
+    // Steps of an animation, each repainted at once, until the lost pixels are shown again.
+    std::int64_t deadline = App->Now() + Patience;
+    bool restored = false;
+    for (int step = 0; !restored && App->Now() < deadline; ++step) {
+        Swatch->SetColour(step % 2 ? SwatchColour : ChangedColour);
+        Swatch->Repaint();
+        restored = Driver->ShownPixel(main, 200, 150) == MainColour;
+    }
+    EXPECT_TRUE(restored) << "the lost pixels did not come back between the steps";
+    EXPECT_EQ(main.Count(TEventKind::KeyDown), 0) << "a key reached the window between the steps";
+    EXPECT_TRUE(RunUntil([&] { return main.Count(TEventKind::KeyDown, VK_S) == 1; }));
+}
+
+TEST_P(DesktopConformance, ACloseAskedForBetweenTheStepsOfARepaintAtOnceIsObeyedAtOnce) {
+    TWatchedForm& main = ShowMain();
+    Driver->Press(VK_S);
+    Driver->Release(VK_S);
+    if (!Driver->AskToClose(main))
+        GTEST_SKIP() << "this desktop has no close command";
+    std::int64_t deadline = App->Now() + Patience;
+    for (int step = 0; main.Visible() && App->Now() < deadline; ++step) {
+        Swatch->SetColour(step % 2 ? SwatchColour : ChangedColour);
+        Swatch->Repaint();
+    }
+    EXPECT_FALSE(main.Visible()) << "the steps went on as if no close had been asked for";
+    EXPECT_TRUE(App->Terminated());
+    EXPECT_EQ(main.Count(TEventKind::KeyDown), 0) << "a key reached the window between the steps";
+}
+
 // The real desktop of the platform that the suite is built for.
-#ifdef _WIN32
+#if defined(TARNVEL_TEMPLATE_DESKTOP)
+const char* const RealDesktop = "template";
+const char* const RealDesktopName = "Template";
+#elif defined(_WIN32)
 const char* const RealDesktop = "win32";
 const char* const RealDesktopName = "Win32";
 #elif defined(__EMSCRIPTEN__)

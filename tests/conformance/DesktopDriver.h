@@ -28,8 +28,12 @@ public:
     virtual void KeyboardBack(const TForm& form) = 0;
     // What the screen shows at a point of a form's client area.
     virtual TColor ShownPixel(const TForm& form, int x, int y) = 0;
-    // Another program's window shows over an area of a form's client area, and goes again.
-    virtual void CoverAndUncover(const TForm& form, const TRect& area) = 0;
+    // Another program's window shows over an area of a form's client area, and goes again;
+    // false where the window system keeps what a covered window showed, and no pixels are lost.
+    virtual bool CoverAndUncover(const TForm& form, const TRect& area) = 0;
+    // The window system asks to close the form, as its caption's button does; false where this
+    // desktop has no such command.
+    virtual bool AskToClose(const TForm& form) = 0;
 };
 
 // The drivers of the back ends that can run here, by name: "headless", "sdl-xvfb".

@@ -47,8 +47,14 @@ TColor THeadlessDriver::ShownPixel(const TForm& form, int x, int y) {
     return FDesk.ScreenPixel(client.Left + x, client.Top + y);
 }
 
-void THeadlessDriver::CoverAndUncover(const TForm& form, const TRect& area) {
+bool THeadlessDriver::CoverAndUncover(const TForm& form, const TRect& area) {
     TRect client = form.ClientRectOnScreen();
     FDesk.CoverByAnotherProgram(
         {client.Left + area.Left, client.Top + area.Top, area.Width, area.Height});
+    return true;
+}
+
+bool THeadlessDriver::AskToClose(const TForm& form) {
+    FDesk.PostClose(form.Handle());
+    return true;
 }

@@ -173,12 +173,30 @@ void TXvfbDriver::KeyboardAway() {
 }
 
 void TXvfbDriver::KeyboardBack(const TForm& form) {
+    XSetInputFocus(FDisplay, XWindowOf(form), RevertToPointerRoot, CurrentTime);
+    XSync(FDisplay, False);
+}
+
+bool TXvfbDriver::AskToClose(const TForm& form) {
+    // As a window manager does for the close button of the window's frame.
+    XEvent event{};
+    event.xclient.type = ClientMessage;
+    event.xclient.window = XWindowOf(form);
+    event.xclient.message_type = XInternAtom(FDisplay, "WM_PROTOCOLS", False);
+    event.xclient.format = 32;
+    event.xclient.data.l[0] = long(XInternAtom(FDisplay, "WM_DELETE_WINDOW", False));
+    event.xclient.data.l[1] = CurrentTime;
+    XSendEvent(FDisplay, event.xclient.window, False, NoEventMask, &event);
+    XSync(FDisplay, False);
+    return true;
+}
+
+Window TXvfbDriver::XWindowOf(const TForm& form) {
     SDL_SysWMinfo info;
     SDL_VERSION(&info.version);
     if (!SDL_GetWindowWMInfo(SDL_GetWindowFromID(form.Handle()), &info))
         throw std::runtime_error("no X window for the form");
-    XSetInputFocus(FDisplay, info.info.x11.window, RevertToPointerRoot, CurrentTime);
-    XSync(FDisplay, False);
+    return info.info.x11.window;
 }
 
 TColor TXvfbDriver::ShownPixel(const TForm& form, int x, int y) {
@@ -192,7 +210,7 @@ TColor TXvfbDriver::ShownPixel(const TForm& form, int x, int y) {
     return pixel;
 }
 
-void TXvfbDriver::CoverAndUncover(const TForm& form, const TRect& area) {
+bool TXvfbDriver::CoverAndUncover(const TForm& form, const TRect& area) {
     TRect client = form.ClientRectOnScreen();
     XSetWindowAttributes attributes{};
     attributes.override_redirect = True;
@@ -211,4 +229,5 @@ void TXvfbDriver::CoverAndUncover(const TForm& form, const TRect& area) {
     XSync(FDisplay, False);
     XDestroyWindow(FDisplay, cover);
     XSync(FDisplay, False);
+    return true;
 }

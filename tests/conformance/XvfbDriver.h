@@ -28,13 +28,15 @@ public:
     void KeyboardAway() override;
     void KeyboardBack(const TForm& form) override;
     TColor ShownPixel(const TForm& form, int x, int y) override;
-    void CoverAndUncover(const TForm& form, const TRect& area) override;
+    bool CoverAndUncover(const TForm& form, const TRect& area) override;
+    bool AskToClose(const TForm& form) override;
 
 private:
     using TFakeKey = int (*)(Display*, unsigned, int, unsigned long);
     using TFakeButton = int (*)(Display*, unsigned, int, unsigned long);
     using TFakeMotion = int (*)(Display*, int, int, int, unsigned long);
     void Key(TKey key, bool down);
+    static Window XWindowOf(const TForm& form);
 
     Display* FDisplay = nullptr;
     void* FXtst = nullptr;

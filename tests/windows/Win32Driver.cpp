@@ -142,7 +142,7 @@ TColor TWin32Driver::ShownPixel(const TForm& form, int x, int y) {
     return TColor(((pixel & 0xFF) << 16) | (pixel & 0xFF00) | ((pixel >> 16) & 0xFF));
 }
 
-void TWin32Driver::CoverAndUncover(const TForm& form, const TRect& area) {
+bool TWin32Driver::CoverAndUncover(const TForm& form, const TRect& area) {
     HWND window = HandleOf(FDesktop, form);
     const int scale = FDesktop.Scale(form.Handle());
     POINT point{area.Left * scale, area.Top * scale};
@@ -173,4 +173,11 @@ void TWin32Driver::CoverAndUncover(const TForm& form, const TRect& area) {
         Sleep(10);
     }
     DestroyWindow(cover);
+    return true;
+}
+
+bool TWin32Driver::AskToClose(const TForm& form) {
+    // What the caption's close button and Alt+F4 ask for.
+    PostMessageW(HandleOf(FDesktop, form), WM_SYSCOMMAND, SC_CLOSE, 0);
+    return true;
 }

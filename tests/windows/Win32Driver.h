@@ -29,7 +29,8 @@ public:
     void KeyboardAway() override;
     void KeyboardBack(const TForm& form) override;
     TColor ShownPixel(const TForm& form, int x, int y) override;
-    void CoverAndUncover(const TForm& form, const TRect& area) override;
+    bool CoverAndUncover(const TForm& form, const TRect& area) override;
+    bool AskToClose(const TForm& form) override;
 
 private:
     void RepeatHeldKeys();

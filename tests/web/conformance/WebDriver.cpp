@@ -60,8 +60,15 @@ TColor TWebDriver::ShownPixel(const TForm& form, int x, int y) {
                              " " + std::to_string(y)));
 }
 
-void TWebDriver::CoverAndUncover(const TForm& form, const TRect& area) {
+bool TWebDriver::CoverAndUncover(const TForm& form, const TRect& area) {
     WebCoverAndUncover(int(form.Handle()), area.Left, area.Top, area.Width, area.Height);
+    // A canvas keeps its pixels, covered or not.
+    return false;
+}
+
+bool TWebDriver::AskToClose(const TForm&) {
+    // A page's windows have no close command; closing the tab ends the page itself.
+    return false;
 }
 
 std::unique_ptr<TDesktopDriver> MakeDesktopDriver(const std::string& name) {
