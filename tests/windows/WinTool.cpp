@@ -20,6 +20,11 @@
 //   tarnvel_wintool command CAPTION minimize|restore|close
 //                                    sends the window the system command that its minimise
 //                                    button, its taskbar button or the taskbar's Close gives
+//   tarnvel_wintool probe CAPTION MS sends the top-level window so captioned WM_NULL, as Windows
+//                                    does to tell a window that does not respond, every 50 ms
+//                                    for MS milliseconds or until the window is gone; after each
+//                                    answer it prints "answered N longest L", L the longest wait
+//                                    for an answer so far in milliseconds
 //
 // Exits 0 when done, 2 on wrong arguments, 1 when the window is not found.
 
@@ -142,6 +147,37 @@ int ExeInfo(const std::wstring& path) {
     return 0;
 }
 
+int Probe(const std::wstring& caption, ULONGLONG milliseconds) {
+    const ULONGLONG start = GetTickCount64();
+    HWND window = nullptr;
+    while (!(window = FindWindowW(nullptr, caption.c_str()))) {
+        if (GetTickCount64() - start > 30000)
+            return 1;
+        Sleep(20);
+    }
+    LARGE_INTEGER frequency{};
+    QueryPerformanceFrequency(&frequency);
+    long answered = 0;
+    double longest = 0;
+    while (GetTickCount64() - start < milliseconds && IsWindow(window)) {
+        LARGE_INTEGER before{}, after{};
+        QueryPerformanceCounter(&before);
+        DWORD_PTR result = 0;
+        const LRESULT done =
+            SendMessageTimeoutW(window, WM_NULL, 0, 0, SMTO_NORMAL, 60000, &result);
+        QueryPerformanceCounter(&after);
+        if (!done)
+            break;
+        const double waited =
+            double(after.QuadPart - before.QuadPart) * 1000.0 / double(frequency.QuadPart);
+        longest = waited > longest ? waited : longest;
+        std::printf("answered %ld longest %.1f\n", ++answered, longest);
+        std::fflush(stdout);
+        Sleep(50);
+    }
+    return 0;
+}
+
 } // namespace
 
 int wmain(int argc, wchar_t** argv) {
@@ -167,8 +203,10 @@ int wmain(int argc, wchar_t** argv) {
     }
     if (command == L"command" && argc == 4)
         return Command(argv[2], argv[3]);
+    if (command == L"probe" && argc == 4)
+        return Probe(argv[2], std::wcstoull(argv[3], nullptr, 10));
     std::fprintf(stderr, "usage: tarnvel_wintool hold VK MS | client CAPTION | exeinfo PATH | "
                          "windows | foreground | activate CAPTION | command CAPTION "
-                         "minimize|restore|close\n");
+                         "minimize|restore|close | probe CAPTION MS\n");
     return 2;
 }

@@ -38,6 +38,10 @@ tg.WINDOW_CLASS = r"^tarnvel\.exe$"
 tg.BOX = r"^tarnvel\.exe$"
 NAME = "Mabel"
 VK_SHIFT = 16
+# The bound that a car steered right stops at, and the tries that steering there may take: the
+# sheriff's car comes along about every other time.
+RIGHT_BOUND = 400
+STEERING_ATTEMPTS = 12
 
 
 class Options:
@@ -172,6 +176,67 @@ class ExeTest(unittest.TestCase):
 
             x.key("alt+F4", window=main)
             self.assertEqual(game.program.wait_exit(60), 0, game.program.output()[1])
+
+    def test_through_a_crash_and_tow_at_the_right_bound_it_answers_and_alt_f4_ends_it(self):
+        with xh.XServer() as x:
+            game, main = self.start(x)
+            game.main_frame(main)
+            player = tg.Player(game, main)
+            player.press("Escape")
+
+            def steer_to_the_right_bound():
+                player.car_at_rest()
+                player.hold("l")
+                try:
+                    player.until(lambda s: s.rook and s.rook[0] >= RIGHT_BOUND - 3,
+                                 "the car at the right bound")
+                finally:
+                    player.let_go()
+
+            player.attempt(steer_to_the_right_bound, STEERING_ATTEMPTS)
+            # WM_NULL, as Windows sends it to tell whether a window responds, all the way
+            # through the crash, its box, the tow and the drive-in.
+            probe = game.wintool("probe", "Vorns of Tarnvel", 600000).start()
+            self.addCleanup(probe.stop)
+            box = player.wait_box(timeout=120)
+            player.answer(box, "Return")
+            player.wait_no_box()
+
+            def wreck(scene):
+                return scene.place("HeadRook")
+
+            def answers():
+                lines = probe.output()[0].split()
+                return int(lines[-3]) if len(lines) >= 4 else 0
+
+            towed = player.until(lambda s: wreck(s) and wreck(s)[0] < RIGHT_BOUND - 80,
+                                 "the wreck on its way")
+            before = answers()
+            further = player.until(lambda s: wreck(s) and wreck(s)[0] < wreck(towed)[0] - 120,
+                                   "the wreck further on its way")
+            with self.subTest("WM_NULL is answered while the wreck is towed"):
+                self.assertGreater(answers(), before,
+                                   f"no WM_NULL answered while the wreck went from "
+                                   f"{wreck(towed)[0]} to {wreck(further)[0]}")
+            sent = time.monotonic()
+            x.key("alt+F4", window=main)
+            # The window goes at once: the rest of the tow and the new car are never shown.
+            scenes = []
+            try:
+                while x.is_viewable(main):
+                    scenes.append(tg.Scene(game.screenshot(main)))
+            except xh.HarnessError:
+                pass  # it went while it was looked at
+            self.assertEqual(game.program.wait_exit(60), 0, game.program.output()[1])
+            exited = time.monotonic() - sent
+            longest = probe.output()[0].split()[-1] if answers() else "none"
+            print(f"\nWM_NULL answered {answers()} times, the longest wait {longest} ms; "
+                  f"Alt+F4 to exit {exited * 1000:.0f} ms", file=sys.stderr)
+            towed_on = [wreck(s)[0] for s in scenes if wreck(s)]
+            self.assertFalse([left for left in towed_on if left < wreck(further)[0] - 150],
+                             f"the tow went on after Alt+F4: the wreck at {towed_on}")
+            self.assertFalse([s.rook for s in scenes if s.rook],
+                             "the new car drove in after Alt+F4")
 
     def test_the_game_goes_on_while_the_window_is_dragged_by_its_caption(self):
         with xh.XServer() as x:
