@@ -1,4 +1,4 @@
-// Two small X11 jobs that xdotool cannot do, for the end-to-end tests and the measurements:
+// Small X11 jobs that xdotool cannot do, for the end-to-end tests and the measurements:
 //
 //   tarnvel_x11tool close WINDOW   asks a window to close as a window manager's close button
 //                                  does: a WM_DELETE_WINDOW client message (xdotool's
@@ -13,6 +13,11 @@
 //                                  pixel of that colour shows in the window, within the time
 //                                  given; exits 1 if it never shows. A step of an animation
 //                                  lasts one display frame: too short to catch by screenshots.
+//   tarnvel_x11tool cover WINDOW SECONDS
+//                                  maps a window of another colour over the window and takes
+//                                  it away again, then waits until no pixel of that colour is
+//                                  left in the window, within the time given: prints
+//                                  "restored NANOSECONDS" from the cover's going, or exits 1.
 
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
@@ -134,15 +139,57 @@ int PressWhen(Display* display, char** argv) {
     return 0;
 }
 
+int Cover(Display* display, char** argv) {
+    XSetErrorHandler(IgnoreErrors);
+    Window window = std::strtoul(argv[0], nullptr, 0);
+    double seconds = std::strtod(argv[1], nullptr);
+    constexpr unsigned long coverColour = 0x10E0E0;
+    XWindowAttributes attributes{};
+    Window child = 0;
+    int left = 0, top = 0;
+    if (!XGetWindowAttributes(display, window, &attributes) ||
+        !XTranslateCoordinates(display, window, DefaultRootWindow(display), 0, 0, &left, &top,
+                               &child))
+        return 2;
+    XSetWindowAttributes settings{};
+    settings.override_redirect = True;
+    settings.background_pixel = coverColour;
+    Window cover =
+        XCreateWindow(display, DefaultRootWindow(display), left, top, unsigned(attributes.width),
+                      unsigned(attributes.height), 0, CopyFromParent, InputOutput, CopyFromParent,
+                      CWOverrideRedirect | CWBackPixel, &settings);
+    XSelectInput(display, cover, StructureNotifyMask);
+    XMapRaised(display, cover);
+    XEvent event;
+    do
+        XWindowEvent(display, cover, StructureNotifyMask, &event);
+    while (event.type != MapNotify);
+    XSync(display, False);
+    XDestroyWindow(display, cover);
+    XSync(display, False);
+    long long uncovered = MonotonicNs();
+    long long deadline = uncovered + static_cast<long long>(seconds * 1e9);
+    while (ShowsColour(display, window, coverColour)) {
+        if (MonotonicNs() > deadline)
+            return 1;
+        timespec pause{0, 1000000};
+        nanosleep(&pause, nullptr);
+    }
+    std::printf("restored %lld\n", MonotonicNs() - uncovered);
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
     bool close = argc == 3 && std::strcmp(argv[1], "close") == 0;
     bool watch = argc == 2 && std::strcmp(argv[1], "watch") == 0;
     bool pressWhen = argc == 6 && std::strcmp(argv[1], "presswhen") == 0;
-    if (!close && !watch && !pressWhen) {
+    bool cover = argc == 4 && std::strcmp(argv[1], "cover") == 0;
+    if (!close && !watch && !pressWhen && !cover) {
         std::fprintf(stderr, "usage: tarnvel_x11tool close WINDOW | tarnvel_x11tool watch | "
-                             "tarnvel_x11tool presswhen WINDOW RRGGBB KEYSYM SECONDS\n");
+                             "tarnvel_x11tool presswhen WINDOW RRGGBB KEYSYM SECONDS | "
+                             "tarnvel_x11tool cover WINDOW SECONDS\n");
         return 2;
     }
     Display* display = XOpenDisplay(nullptr);
@@ -152,6 +199,7 @@ int main(int argc, char** argv) {
     }
     int result = close       ? Close(display, argv[2])
                  : pressWhen ? PressWhen(display, argv + 2)
+                 : cover     ? Cover(display, argv + 2)
                              : Watch(display);
     XCloseDisplay(display);
     return result;
