@@ -35,11 +35,14 @@ struct TShownBox {
 
 // The virtual back end: a virtual clock, scripted input, scripted answers to the boxes, and
 // frames kept as pixel buffers. Nothing waits in real time; a whole game runs in
-// milliseconds. It behaves as a real desktop does, not as an ideal one: it repeats no modifier
-// key (the class library makes those up); a typed key names the window
-// that had the keyboard when it was typed; a hidden window leaves its pixels on the windows
-// below until they are presented again; when the keyboard leaves a window, that window gets
-// FocusLost and no release of the keys still held.
+// milliseconds. It delivers the whole of the seam's checklist, as a real desktop does, not as
+// an ideal one: it repeats no modifier key (the class library makes those up); a typed key
+// names the window that had the keyboard when it was typed (TWindowStack: the newest box,
+// else the main window); a hidden window leaves its pixels on the windows below until they
+// are presented again, LosePixels loses a window's own and CoverByAnotherProgram an area of
+// the screen; when the keyboard leaves a window, that window gets FocusLost and no release of
+// the keys still held; the display shows a frame (DisplayFrame) a set time after it is asked
+// for one.
 class THeadlessDesktop : public TDesktop {
 public:
     explicit THeadlessDesktop(TSize screen = {1024, 768});

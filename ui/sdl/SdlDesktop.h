@@ -1,16 +1,25 @@
 #pragma once
 
-// The real back end, on SDL2's video without a renderer or OpenGL:
-//  - windows: SDL windows created hidden and of fixed size, caption, icon, a box made
-//    transient for its owner, shown with the outer frame at a given place;
-//  - the screen is display 0's bounds; frame extents come from the window manager;
-//  - presenting: the changed rectangles of a shown window go into its window surface; when the
-//    window system loses the pixels, an expose event asks the class library for them again;
-//  - events: keys as virtual-key codes (the layout's Latin letter, else the key's position),
-//    text input, the left mouse button, close and focus; waiting blocks, it never spins;
-//  - the clock: SDL's milliseconds and the local time of day;
-//  - holding a display frame after a present that did not wait for one itself;
-//  - text input on and off, and the clipboard.
+// The real back end, on SDL2's video without a renderer or OpenGL. Of the seam's checklist:
+//  [x] the program's title names the windows' icons on X11;
+//  [x] windows: SDL windows created hidden and of fixed size, a box transient for its owner,
+//      shown with the outer frame at the place given; the screen is display 0's bounds, frame
+//      extents the window manager's; a window another client destroys is closed, one it
+//      withdraws is shown again, and hiding and showing agree with what the X server has;
+//  [x] presenting into the window surface, the changed rectangles only; Expose when SDL says
+//      the pixels were lost, one for all that are queued for a window;
+//  [x] the display's frames: the refresh rate of the window's display;
+//  [ ] DisplayFrame: SDL tells nothing of when a window surface is shown, so the class
+//      library holds each step on the clock;
+//  [x] events: keys as virtual-key codes (the layout's Latin letter, else the key's position),
+//      text, the left mouse button, close, focus, Quit on SIGTERM and SIGINT; on X11 the wait
+//      is this back end's own (poll on the connection and the signals), elsewhere SDL's;
+//  [x] the releases that SDL makes up as the keyboard leaves carry MadeUp: only SDL's order of
+//      events tells them (SdlReleaseIsMadeUp), so it stays here;
+//  [x] the clock, text input, the clipboard (on X11 with a timeout and a size cap);
+//  [ ] Describe: SDL 2 has no interface to screen readers;
+//  [x] key repeat: the X server's delay, rate and keys that repeat; elsewhere the defaults and
+//      no repeat for modifiers.
 // Throws TNoDisplayError (NoDisplayError.h) when there is no display to open.
 
 #include "ui/desktop/Desktop.h"

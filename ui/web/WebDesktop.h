@@ -1,24 +1,33 @@
 #pragma once
 
-// The browser back end, over Emscripten's html5.h and the page's side in WebDesktop.js:
-//  - windows: a canvas each in the page's desktop element, the main window's caption as the
-//    page's title, boxes centred over the main window with their caption above them;
-//  - the screen is the browser's viewport in the game's pixels (the page scales them up);
-//  - presenting: the changed rectangles go into the window's canvas with putImageData;
-//  - events: keys as virtual-key codes (the layout's Latin letter, else the physical key),
-//    the browser's own auto-repeat (Shift's repeats are the class library's), typed text
-//    (every character a key event gives, and what an input method composed in the page's
-//    field), the left mouse button on a canvas, the page's focus; the browser's own keys (Alt
-//    and its shortcuts, Ctrl's, F1 to F12) are left to it;
-//  - what windows show in words: elements over each canvas that screen readers read (a box
-//    a dialog, the message line a live region, a field a text box);
-//  - waiting on a promise that an event or the timeout resolves, so the page sleeps until
-//    something happens, on a worker's timer while the page is hidden (the page's own are
-//    slowed there); the program must be built with ASYNCIFY;
-//  - the clock: performance.now() and the local time of day;
-//  - holding a frame on requestAnimationFrame, with a timer where the tab is hidden;
-//  - the clipboard through the browser's clipboard API where the page may use it, else the
-//    text last pasted into the page or copied from it.
+// The browser back end, over Emscripten's html5.h and the page's side in WebDesktop.js. Of the
+// seam's checklist:
+//  [ ] the program's title: the page is the running program, and its title the main window's
+//      caption;
+//  [x] windows: a canvas each in the page's desktop element, the main window's caption as the
+//      page's title, boxes centred over the main window with their caption above them; the
+//      page is its own window manager (TWindowStack says which window has the keyboard);
+//  [x] the screen is the browser's viewport in the game's pixels (the page scales them up);
+//  [x] presenting into the window's canvas with putImageData;
+//  [ ] Expose: a canvas never loses its pixels, so none is sent;
+//  [x] DisplayFrame on requestAnimationFrame; none in a hidden tab, which gets no frames;
+//  [ ] the refresh rate: the browser does not tell it (the class library takes 60 a second);
+//  [x] events: keys as virtual-key codes (the layout's Latin letter, else the physical key),
+//      the browser's own auto-repeat but for modifiers, which it repeats on some systems only
+//      (they are dropped, and the class library repeats them alike everywhere), typed text
+//      (every character a key event gives, and what an input method composed in the page's
+//      field), the left mouse button on a canvas, the page's focus; the browser's own keys (Alt
+//      and its shortcuts, Ctrl's, F1 to F12) are left to it;
+//  [ ] Close and Quit: a page's windows have no close command;
+//  [x] waiting on a promise that an event or the timeout resolves, so the page sleeps until
+//      something happens, on a worker's timer while the page is hidden (the page's own are
+//      slowed there); the program must be built with ASYNCIFY;
+//  [x] the clock: performance.now() and the local time of day;
+//  [x] the clipboard through the browser's clipboard API where the page may use it, else the
+//      text last pasted into the page or copied from it;
+//  [x] what windows show in words: elements over each canvas that screen readers read (a box
+//      a dialog, the message line a live region, a field a text box);
+//  [ ] key repeat: the browser tells no rate (TKeyRepeat's defaults).
 // When the program ends, ProgramEnded tells the page, which takes no more input.
 
 #include "ui/desktop/Desktop.h"

@@ -1,26 +1,28 @@
 #pragma once
 
-// The Windows back end, straight over Win32 and GDI:
-//  - the program's title on an application window of its own, which owns every other window:
-//    it has the program's one button on the taskbar and its place in Alt+Tab, and is never
-//    seen otherwise (no size); minimising a window minimises the program, whose windows hide
-//    and come back with it;
-//  - windows: fixed-size windows with caption, system menu and minimise button; a box is
-//    owned by its window; a window dragged by its caption moves in the program's own loop, so
-//    that the game goes on meanwhile; a window centred is centred to the device pixel;
-//  - the display's whole-number scale: the process is per-monitor DPI aware and every game
-//    pixel is shown as a square of scale by scale device pixels; positions and sizes across
-//    the seam are in game pixels;
-//  - presenting: the changed rectangles go to the window with SetDIBitsToDevice, and WM_PAINT
-//    presents again from the last frame, which the back end keeps;
-//  - events: keys as the virtual-key codes they are, for the window that has the keyboard, with
-//    Windows' own auto-repeat (Shift included; no release is made up when the keyboard leaves
-//    a window), text from WM_CHAR, the left mouse button, close, focus, the session's end;
-//    waiting blocks in MsgWaitForMultipleObjectsEx, it never spins;
-//  - the clock: a steady clock, and the local time of day;
-//  - holding a display frame with DwmFlush where composition is on, else by sleeping out the
-//    display's frame, with the system timer at 1 ms while the back end lives;
-//  - the clipboard as CF_UNICODETEXT.
+// The Windows back end, straight over Win32 and GDI. Of the seam's checklist:
+//  [x] the program's title on an application window of its own, which owns every other
+//      window: it has the program's one button on the taskbar and its place in Alt+Tab, and is
+//      never seen otherwise (no size); minimising a window minimises the program, whose
+//      windows hide and come back with it;
+//  [x] windows: fixed-size windows with caption, system menu and minimise button; a box is
+//      owned by its window; a window dragged by its caption moves in the program's own loop,
+//      so that the game goes on meanwhile; a window centred is centred to the device pixel;
+//  [x] the display's whole-number scale: per-monitor DPI aware, every game pixel a square of
+//      scale by scale device pixels; positions and sizes across the seam in game pixels;
+//  [x] presenting with SetDIBitsToDevice; lost pixels are painted from the last frame, which
+//      the back end keeps: Windows asks for them with WM_PAINT inside the dispatch of a
+//      message, and again until they are painted, so no Expose goes to the class library;
+//  [x] the display's frames: the refresh rate the system tells; DisplayFrame from DwmFlush
+//      where composition is on (not under wine, where the class library keeps the clock);
+//  [x] events: keys as the virtual-key codes they are, Windows' own auto-repeat (Shift too;
+//      no release made up as the keyboard leaves), text from WM_CHAR, the left mouse button,
+//      close (Alt+F4 included), focus, the session's end; a wait looks at the queue only once
+//      it wakes, and every look takes the messages sent to the windows, so another program
+//      never waits for an answer;
+//  [x] the clock (the system timer at 1 ms while the back end lives), CF_UNICODETEXT;
+//  [ ] Describe: not yet given to UI Automation;
+//  [x] key repeat: the keyboard's delay and speed from the system's settings.
 
 #include "ui/desktop/Desktop.h"
 
