@@ -8,7 +8,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <string>
+#include <tuple>
 #include <vector>
 
 INSTANTIATE_TYPED_TEST_SUITE_P(Glyph, FontEngine, TGlyphFontEngine);
@@ -183,6 +185,102 @@ TEST_P(GlyphFaceTest, DrawsNothingForCharactersThatOnlySteerOthers) {
         EXPECT_EQ(Engine.TextWidth(face, text), Ttf.TextWidth(face, text));
         EXPECT_EQ(Engine.TextWidth(face, steering), 0);
     }
+}
+
+} // namespace
+
+namespace {
+
+// The larger scales: drawn from glyphs rendered at that size, laid out as the first scale.
+class GlyphScaleTest : public GlyphFontEngineTest,
+                       public testing::WithParamInterface<std::tuple<TFontFace, int>> {
+protected:
+    TFontFace Face() const { return std::get<0>(GetParam()); }
+    int Scale() const { return std::get<1>(GetParam()); }
+};
+
+INSTANTIATE_TEST_SUITE_P(FacesAndScales, GlyphScaleTest,
+                         testing::Combine(testing::Values(TFontFace::Arial, TFontFace::System),
+                                          testing::Values(2, 3)),
+                         [](const testing::TestParamInfo<std::tuple<TFontFace, int>>& info) {
+                             return std::string(
+                                        FontEngineCases::FaceName(std::get<0>(info.param))) +
+                                    "At" + std::to_string(std::get<1>(info.param));
+                         });
+
+// The message line at 200 % must not be the 100 % line enlarged: in an enlarged mask every
+// square of scale by scale pixels on the grid is of one coverage.
+TEST_P(GlyphScaleTest, DrawsFinerThanTheFirstScaleEnlarged) {
+    const int s = Scale();
+    for (const char* text : {"Press (ESC) to begin", "Jeb's car", "\xCE\xA9 \xD0\x96"}) {
+        SCOPED_TRACE(text);
+        const TTextMask& mask = Engine.Render(Face(), text, s);
+        int squares = 0, mixed = 0;
+        for (int y = 0; y + s <= mask.Height; y += s)
+            for (int x = 0; x + s <= mask.Width; x += s) {
+                ++squares;
+                const std::uint8_t first = At(mask, x, y);
+                bool same = true;
+                for (int dy = 0; dy < s; ++dy)
+                    for (int dx = 0; dx < s; ++dx)
+                        same = same && At(mask, x + dx, y + dy) == first;
+                mixed += !same;
+            }
+        EXPECT_GT(mixed, squares / 20) << mixed << " of " << squares;
+    }
+}
+
+// Each glyph is SDL_ttf's own at that size, kept in sixteen levels of coverage, on the
+// baseline of the first scale scaled and centred in its advance scaled: less than a pixel of
+// the first scale off where SDL_ttf, rendering the character on its own, puts it.
+TEST_P(GlyphScaleTest, DrawsEachGlyphAsTheRendererDrawsItAtThatSize) {
+    const int s = Scale();
+    for (char c = '!'; c <= '~'; ++c) {
+        const std::string text(1, c);
+        SCOPED_TRACE(text);
+        const TTextMask& mask = Engine.Render(Face(), text, s);
+        const TTextMask& expected = Ttf.Render(Face(), text, s);
+        ASSERT_EQ(mask.Width, expected.Width);
+        ASSERT_EQ(mask.Height, expected.Height);
+        int best = 256;
+        for (int shift = 1 - s; shift < s; ++shift) {
+            int worst = 0;
+            for (int y = 0; y < mask.Height; ++y)
+                for (int x = 0; x < mask.Width; ++x) {
+                    const int from = x - shift;
+                    const int want = from >= 0 && from < mask.Width ? At(expected, from, y) : 0;
+                    worst = std::max(worst, std::abs(int(At(mask, x, y)) - want));
+                }
+            best = std::min(best, worst);
+        }
+        EXPECT_LE(best, 9) << "no shift of less than a pixel brings it within a level of SDL_ttf's";
+    }
+}
+
+// The line keeps the first scale's layout: each word starts where it starts there, scaled.
+TEST_P(GlyphScaleTest, PlacesEachGlyphWhereTheFirstScalePlacesItScaled) {
+    const int s = Scale();
+    const std::string text = "H o W d l x 4 T H";
+    const TTextMask& one = Engine.Render(Face(), text);
+    const TTextMask& scaled = Engine.Render(Face(), text, s);
+    // The first column with ink after each blank column run.
+    auto starts = [](const TTextMask& mask) {
+        std::vector<int> out;
+        bool inked = false;
+        for (int x = 0; x < mask.Width; ++x) {
+            bool ink = false;
+            for (int y = 0; y < mask.Height; ++y)
+                ink = ink || At(mask, x, y) > 127;
+            if (ink && !inked)
+                out.push_back(x);
+            inked = ink;
+        }
+        return out;
+    };
+    const std::vector<int> first = starts(one), larger = starts(scaled);
+    ASSERT_EQ(first.size(), larger.size());
+    for (std::size_t i = 0; i < first.size(); ++i)
+        EXPECT_NEAR(larger[i], first[i] * s, s) << i;
 }
 
 } // namespace

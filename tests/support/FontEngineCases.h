@@ -79,6 +79,31 @@ TYPED_TEST_P(FontEngine, RendersALineAsWideAsItMeasures) {
     }
 }
 
+// A window shown at a whole scale draws its text at that resolution: the mask is the line's box
+// scaled, clear where the line is blank, and cached apart from the other scales.
+TYPED_TEST_P(FontEngine, RendersALineAtAScaleInTheLinesBoxScaled) {
+    auto& engine = this->Engine;
+    for (TFontFace face : FontEngineCases::Faces) {
+        for (int scale : {2, 3, 4, 5}) {
+            SCOPED_TRACE(std::string(FontEngineCases::FaceName(face)) + " at " +
+                         std::to_string(scale));
+            const std::string text = "Jeb's car \xC3\xA9t\xC3\xA9 \xD0\x9A\xD0\xB8\xD1\x97\xD0\xB2";
+            const TTextMask& mask = engine.Render(face, text, scale);
+            EXPECT_EQ(mask.Width, engine.TextWidth(face, text) * scale);
+            EXPECT_EQ(mask.Height, engine.LineHeight(face) * scale);
+            ASSERT_EQ(mask.Alpha.size(), std::size_t(mask.Width) * mask.Height);
+            EXPECT_TRUE(FontEngineCases::HasInk(mask));
+            EXPECT_EQ(&engine.Render(face, text, scale), &mask);
+            EXPECT_NE(&engine.Render(face, text, 1), &mask);
+
+            const TTextMask& blank = engine.Render(face, "  ", scale);
+            EXPECT_EQ(blank.Width, engine.TextWidth(face, "  ") * scale);
+            EXPECT_FALSE(FontEngineCases::HasInk(blank));
+            EXPECT_EQ(engine.Render(face, "", scale).Height, engine.LineHeight(face) * scale);
+        }
+    }
+}
+
 TYPED_TEST_P(FontEngine, DrawsCharactersTheFontLacksAsPlaceholders) {
     for (TFontFace face : FontEngineCases::Faces) {
         for (const char* text : {"\xF0\x9F\x98\x80", "\xE6\xBC\xA2\xE5\xAD\x97", // 😀, 漢字
@@ -163,6 +188,7 @@ TYPED_TEST_P(FontEngine, KeepsTheFacesApartInTheCache) {
 
 REGISTER_TYPED_TEST_SUITE_P(FontEngine, RendersNothingAsAnEmptyMaskOfTheLineHeight,
                             RendersBlanksAsClearSpace, RendersALineAsWideAsItMeasures,
+                            RendersALineAtAScaleInTheLinesBoxScaled,
                             DrawsCharactersTheFontLacksAsPlaceholders,
                             DrawsMalformedBytesAsReplacementCharacters,
                             KeepsAMaskInPlaceWhileItIsInUse,

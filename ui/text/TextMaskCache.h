@@ -15,12 +15,13 @@ class TTextMaskCache {
 public:
     static constexpr std::size_t Capacity = 64;
 
-    // The mask of the text, which becomes the most recently used; nullptr when not cached.
-    const TTextMask* Find(TFontFace face, std::string_view utf8);
+    // The mask of the text at a scale, which becomes the most recently used; nullptr when not
+    // cached.
+    const TTextMask* Find(TFontFace face, int scale, std::string_view utf8);
     // The same without touching the order.
-    const TTextMask* Peek(TFontFace face, std::string_view utf8) const;
+    const TTextMask* Peek(TFontFace face, int scale, std::string_view utf8) const;
     // Keeps the mask of a text not cached yet, forgetting the least recently used if full.
-    const TTextMask& Add(TFontFace face, std::string_view utf8, TTextMask mask);
+    const TTextMask& Add(TFontFace face, int scale, std::string_view utf8, TTextMask mask);
     std::size_t Size() const { return FEntries.size(); }
 
 private:
@@ -28,7 +29,7 @@ private:
         std::string Key;
         TTextMask Mask;
     };
-    static std::string Key(TFontFace face, std::string_view utf8);
+    static std::string Key(TFontFace face, int scale, std::string_view utf8);
 
     // List nodes never move, which keeps handed-out references valid.
     std::list<TEntry> FEntries;

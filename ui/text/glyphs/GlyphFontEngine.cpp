@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <iterator>
+#include <vector>
 
 namespace {
 
@@ -49,10 +50,45 @@ bool IsDefaultIgnorable(char32_t c) {
 
 constexpr TGlyph Nothing = {0, 0, 0, 0, 0, 0};
 
+// A packed bitmap's pixels, in the order they are stored (GlyphTable.h).
+void Unpack(const std::uint8_t* packed, std::size_t pixels, std::vector<std::uint8_t>& out) {
+    out.resize(pixels);
+    std::size_t nibble = 0;
+    auto next = [&] {
+        const std::uint8_t byte = packed[nibble / 2];
+        return (nibble++ % 2 == 0 ? byte >> 4 : byte) & 0x0F;
+    };
+    for (std::size_t i = 0; i < pixels;) {
+        const int level = next();
+        const std::size_t run = level == 0 || level == 15 ? std::size_t(next()) + 1 : 1;
+        std::fill_n(out.begin() + std::ptrdiff_t(i), std::min(run, pixels - i),
+                    std::uint8_t(level * 17));
+        i += run;
+    }
+}
+
+// Each pixel of the mask as a square of factor by factor pixels.
+TTextMask Enlarged(const TTextMask& mask, int factor) {
+    TTextMask out;
+    out.Width = mask.Width * factor;
+    out.Height = mask.Height * factor;
+    out.Alpha.resize(std::size_t(out.Width) * out.Height);
+    auto target = out.Alpha.begin();
+    for (int y = 0; y < mask.Height; ++y) {
+        const auto row = target;
+        for (int x = 0; x < mask.Width; ++x)
+            target = std::fill_n(target, factor, mask.Alpha[std::size_t(y) * mask.Width + x]);
+        for (int repeat = 1; repeat < factor; ++repeat)
+            target = std::copy(row, row + out.Width, target);
+    }
+    return out;
+}
+
 } // namespace
 
-const TGlyphFace& TGlyphFontEngine::Face(TFontFace face) {
-    return face == TFontFace::System ? GlyphFaceSystem : GlyphFaceArial;
+const TGlyphFace& TGlyphFontEngine::Face(TFontFace face, int scale) {
+    const TGlyphFace* faces = face == TFontFace::System ? GlyphFaceSystem : GlyphFaceArial;
+    return faces[scale - 1];
 }
 
 const TGlyph& TGlyphFontEngine::Glyph(const TGlyphFace& face, char32_t c) {
@@ -88,31 +124,49 @@ int TGlyphFontEngine::TextWidth(TFontFace face, std::string_view utf8) {
     return Measure(Face(face), utf8).Width;
 }
 
-const TTextMask& TGlyphFontEngine::Render(TFontFace face, std::string_view utf8) {
-    if (const TTextMask* mask = FCache.Find(face, utf8))
+const TTextMask& TGlyphFontEngine::Render(TFontFace face, std::string_view utf8, int scale) {
+    scale = std::max(scale, 1);
+    if (const TTextMask* mask = FCache.Find(face, scale, utf8))
         return *mask;
-    return FCache.Add(face, utf8, RenderMask(Face(face), utf8));
+    if (scale <= GlyphTableScales)
+        return FCache.Add(face, scale, utf8, RenderMask(face, utf8, scale));
+    int table = GlyphTableScales;
+    while (scale % table != 0)
+        --table;
+    return FCache.Add(face, scale, utf8, Enlarged(Render(face, utf8, table), scale / table));
 }
 
-TTextMask TGlyphFontEngine::RenderMask(const TGlyphFace& face, std::string_view utf8) {
-    const TExtent extent = Measure(face, utf8);
+TTextMask TGlyphFontEngine::RenderMask(TFontFace face, std::string_view utf8, int scale) {
+    const TGlyphFace& glyphs = Face(face, scale);
+    const TExtent extent = Measure(Face(face), utf8);
     TTextMask mask;
-    mask.Width = extent.Width;
-    mask.Height = face.LineHeight;
+    mask.Width = extent.Width * scale;
+    mask.Height = glyphs.LineHeight;
     mask.Alpha.assign(std::size_t(mask.Width) * mask.Height, 0);
-    int pen = extent.Origin;
+    int pen = extent.Origin * scale;
+    std::vector<std::uint8_t> unpacked;
     ForEachCharacter(utf8, [&](char32_t c) {
-        const TGlyph& glyph = Glyph(face, c);
-        const std::uint8_t* source = face.Alpha + glyph.Offset;
-        // Rows above or below the line are cut off. Where glyphs overlap, their coverage is
-        // combined as SDL_ttf combines it, so that a line looks the same from either engine.
-        for (int row = 0; row < glyph.Height; ++row, source += glyph.Width) {
+        const TGlyph& glyph = Glyph(glyphs, c);
+        const std::uint8_t* source = glyphs.Alpha + glyph.Offset;
+        if (glyphs.Packed) {
+            Unpack(source, std::size_t(glyph.Width) * glyph.Height, unpacked);
+            source = unpacked.data();
+        }
+        // Rows above or below the line are cut off, and so are columns that a larger glyph
+        // reaches beyond the line's box. Where glyphs overlap, their coverage is combined as
+        // SDL_ttf combines it, so that a line looks the same from either engine.
+        // Copied into locals: the bytes written could alias anything referred to.
+        const int left = pen + glyph.Left, width = glyph.Width, height = glyph.Height;
+        const int first = std::max(0, -left);
+        const int last = std::min(width, mask.Width - left);
+        for (int row = 0; row < height; ++row, source += width) {
             const int y = glyph.Top + row;
             if (y < 0 || y >= mask.Height)
                 continue;
-            std::uint8_t* out = mask.Alpha.data() + std::size_t(y) * mask.Width + pen + glyph.Left;
-            for (int x = 0; x < glyph.Width; ++x)
-                out[x] |= source[x];
+            std::uint8_t* out = mask.Alpha.data() + std::size_t(y) * mask.Width + (left + first);
+            const std::uint8_t* from = source + first;
+            for (int x = 0; x < last - first; ++x)
+                out[x] |= from[x];
         }
         pen += glyph.Advance;
     });

@@ -4,10 +4,16 @@
 #include <cstdint>
 
 // The glyphs of one face, rendered at build time (tools/MakeGlyphs.cpp writes the tables), so
-// that the program draws text without a font renderer.
+// that the program draws text without a font renderer. Each face is rendered at the scales
+// 1 to GlyphTableScales, for windows shown with each pixel a square of that many device pixels;
+// at a scale, every measure is in device pixels and every advance is the first scale's times
+// the scale, so that a line is laid out alike at each.
 //
-// A glyph's coverage bitmap is Width by Height bytes, row after row, at Alpha + Offset; its top
-// left pixel sits Left columns right of the pen and Top rows below the top of the line.
+// A glyph's coverage bitmap is Width by Height pixels, row after row, at Alpha + Offset; its top
+// left pixel sits Left columns right of the pen and Top rows below the top of the line. A face
+// keeps its bitmaps a byte a pixel, or packed: nibbles, the high one first, each a level of
+// coverage from 0 to 15 (255 / 15 apart), where a 0 or a 15 is followed by the length less one
+// of a run of that level; a glyph's nibbles start on a byte.
 struct TGlyph {
     std::uint32_t Offset;
     std::int16_t Advance;
@@ -34,7 +40,11 @@ struct TGlyphFace {
     // What the font draws for a character it lacks.
     TGlyph Placeholder;
     const std::uint8_t* Alpha;
+    bool Packed;
 };
 
-extern const TGlyphFace GlyphFaceSystem;
-extern const TGlyphFace GlyphFaceArial;
+constexpr int GlyphTableScales = 3;
+
+// The faces at the scales 1, 2, 3.
+extern const TGlyphFace GlyphFaceSystem[GlyphTableScales];
+extern const TGlyphFace GlyphFaceArial[GlyphTableScales];

@@ -4,7 +4,10 @@
 //   tarnvel_make_glyphs OUTPUT.cpp
 //
 // Each glyph is rendered on its own, as TTtfFontEngine renders a line of one character, and
-// its ink is cut out with its place relative to the pen and the top of the line.
+// its ink is cut out with its place relative to the pen and the top of the line. The faces are
+// rendered again at twice and three times their size, for windows shown at those scales: there
+// each glyph keeps the pen positions of the first size, scaled, and its ink sits in the middle
+// of its scaled advance, so that a line is laid out alike at every scale.
 
 #include "ui/text/glyphs/GlyphTable.h"
 #include "ui/text/ttf/EmbeddedFonts.h"
@@ -63,9 +66,9 @@ std::string EncodeUtf8(char32_t c) {
 
 class TRenderer {
 public:
-    explicit TRenderer(const TFace& face) {
+    TRenderer(const TFace& face, int scale) : FScale(scale) {
         SDL_RWops* rw = SDL_RWFromConstMem(face.Data, int(face.Size));
-        FFont = rw ? TTF_OpenFontRW(rw, 1, TTtfFontEngine::PointSize(face.Face)) : nullptr;
+        FFont = rw ? TTF_OpenFontRW(rw, 1, TTtfFontEngine::PointSize(face.Face) * scale) : nullptr;
         if (!FFont)
             throw std::runtime_error(std::string("cannot open the font: ") + TTF_GetError());
     }
@@ -113,8 +116,11 @@ public:
         // so the bitmap keeps the box's columns, and only the rows that have ink.
         const int penX = std::max(0, -minX);
         const int lineTop = std::max(0, maxY - Ascent());
+        // At the first size the line's width must be what the metrics say, as the glyph engine
+        // measures by them; the larger sizes take their advances from the first.
         const int expectedWidth = std::max(glyph.Advance, maxX) - std::min(0, minX);
-        if (argb->w != expectedWidth || x0 < penX + minX || (x1 >= 0 && x1 >= penX + maxX)) {
+        if ((FScale == 1 && argb->w != expectedWidth) || x0 < penX + minX ||
+            (x1 >= 0 && x1 >= penX + maxX)) {
             ++FStrays;
             std::fprintf(stderr, "tarnvel_make_glyphs: U+%04X strays from its box\n", unsigned(c));
             x1 = -1; // its bitmap is not read
@@ -135,6 +141,7 @@ public:
 
 private:
     TTF_Font* FFont = nullptr;
+    int FScale = 1;
     int FStrays = 0;
 };
 
@@ -153,24 +160,57 @@ std::string GlyphInitializer(const TRendered& g, std::size_t offset) {
 
 struct TFaceGlyphs {
     std::string Name;
+    int Scale = 1;
     int Ascent = 0;
     int LineHeight = 0;
     std::vector<TRendered> Glyphs; // sorted by code point
     TRendered Placeholder;
 };
 
-TFaceGlyphs RenderFace(const TFace& face) {
-    TRenderer renderer(face);
-    TFaceGlyphs out{face.Name, renderer.Ascent(), renderer.LineHeight(), {}, {}};
-    for (char32_t c = 0; c <= 0x10FFFF; ++c)
-        if ((c < 0xD800 || c > 0xDFFF) && renderer.Provides(c))
-            out.Glyphs.push_back(renderer.Render(c));
-    // A character the font lacks is drawn as its glyph 0, whichever character it stands for;
-    // the first ideograph that it lacks gives that glyph.
+// The first ideograph that the font lacks: a character it lacks is drawn as its glyph 0,
+// whichever character it stands for, and this one gives that glyph.
+char32_t MissingCharacter(const TRenderer& renderer) {
     char32_t missing = 0x4E00;
     while (renderer.Provides(missing))
         ++missing;
-    out.Placeholder = renderer.Render(missing);
+    return missing;
+}
+
+TFaceGlyphs RenderFace(const TFace& face) {
+    TRenderer renderer(face, 1);
+    TFaceGlyphs out{face.Name, 1, renderer.Ascent(), renderer.LineHeight(), {}, {}};
+    for (char32_t c = 0; c <= 0x10FFFF; ++c)
+        if ((c < 0xD800 || c > 0xDFFF) && renderer.Provides(c))
+            out.Glyphs.push_back(renderer.Render(c));
+    out.Placeholder = renderer.Render(MissingCharacter(renderer));
+    if (renderer.Strays() != 0)
+        throw std::runtime_error("glyphs stray from their boxes");
+    return out;
+}
+
+// The glyph of the larger size in the place of the base size's glyph scaled: the pen moves by
+// the base advance scaled, the ink is centred in it, and the baseline lies at the base ascent
+// scaled.
+TRendered ScaledGlyph(TRendered glyph, const TRendered& base, int scale, int baselineShift) {
+    const int advance = base.Advance * scale;
+    const int room = advance - glyph.Advance;
+    glyph.Left += room >= 0 ? room / 2 : -((1 - room) / 2);
+    glyph.Advance = advance;
+    glyph.Top += baselineShift;
+    return glyph;
+}
+
+TFaceGlyphs RenderScaledFace(const TFace& face, const TFaceGlyphs& base, int scale) {
+    TRenderer renderer(face, scale);
+    TFaceGlyphs out{face.Name, scale, base.Ascent * scale, base.LineHeight * scale, {}, {}};
+    const int shift = base.Ascent * scale - renderer.Ascent();
+    for (const TRendered& glyph : base.Glyphs) {
+        if (!renderer.Provides(glyph.CodePoint))
+            throw std::runtime_error("a larger size lacks a glyph of the base size");
+        out.Glyphs.push_back(ScaledGlyph(renderer.Render(glyph.CodePoint), glyph, scale, shift));
+    }
+    out.Placeholder =
+        ScaledGlyph(renderer.Render(MissingCharacter(renderer)), base.Placeholder, scale, shift);
     if (renderer.Strays() != 0)
         throw std::runtime_error("glyphs stray from their boxes");
     return out;
@@ -187,46 +227,99 @@ void WriteList(std::ostream& out, const std::vector<std::string>& items, std::si
     out << "}";
 }
 
-// All tables go into one object, whose members keep their order in memory: first what the
-// usual text needs (the common glyphs, then their bitmaps), after it the rest.
-void WriteTables(std::ostream& out, const std::vector<TFaceGlyphs>& faces) {
+// Bytes as a string literal, which compiles far faster than a list of numbers: printable
+// characters stand for themselves, the others are three-digit octal escapes.
+void WriteBytes(std::ostream& out, const std::vector<std::uint8_t>& bytes) {
+    std::string line;
+    for (std::uint8_t b : bytes) {
+        if (b >= 0x20 && b < 0x7F && b != '"' && b != '\\' && b != '?') {
+            line += char(b);
+        } else {
+            char escape[5];
+            std::snprintf(escape, sizeof escape, "\\%03o", unsigned(b));
+            line += escape;
+        }
+        if (line.size() >= 96) {
+            out << '"' << line << "\"\n";
+            line.clear();
+        }
+    }
+    out << '"' << line << '"';
+}
+
+// A glyph's coverage as the larger scales keep it (GlyphTable.h): sixteen levels, a nibble
+// each, and runs of clear or fully covered pixels as the level and the run's length less one.
+std::vector<std::uint8_t> Packed(const std::vector<std::uint8_t>& alpha) {
+    std::vector<std::uint8_t> nibbles;
+    for (std::size_t i = 0; i < alpha.size();) {
+        const auto level = std::uint8_t((alpha[i] * 15 + 127) / 255);
+        std::size_t run = 1;
+        if (level == 0 || level == 15) {
+            while (run < 16 && i + run < alpha.size() && (alpha[i + run] * 15 + 127) / 255 == level)
+                ++run;
+            nibbles.push_back(level);
+            nibbles.push_back(std::uint8_t(run - 1));
+        } else {
+            nibbles.push_back(level);
+        }
+        i += run;
+    }
+    std::vector<std::uint8_t> bytes;
+    for (std::size_t i = 0; i < nibbles.size(); i += 2)
+        bytes.push_back(
+            std::uint8_t(nibbles[i] << 4 | (i + 1 < nibbles.size() ? nibbles[i + 1] : 0)));
+    return bytes;
+}
+
+// The tables of one scale, for every face.
+struct TScaleTables {
+    std::vector<std::string> Placeholders;
+    std::vector<std::size_t> FirstOther, OtherCount;
+};
+
+// The tables of each scale go into one object, whose members keep their order in memory: first
+// what the usual text needs (the common glyphs, then their bitmaps), after it the rest. A window
+// shown at one scale keeps the tables of the others out of memory.
+TScaleTables WriteScale(std::ostream& out, const std::vector<TFaceGlyphs>& faces) {
+    const int scale = faces.front().Scale;
     std::vector<std::uint8_t> alpha;
     auto place = [&](const TRendered& g) {
         std::string record = GlyphInitializer(g, alpha.size());
-        alpha.insert(alpha.end(), g.Alpha.begin(), g.Alpha.end());
+        const std::vector<std::uint8_t> bitmap = scale == 1 ? g.Alpha : Packed(g.Alpha);
+        alpha.insert(alpha.end(), bitmap.begin(), bitmap.end());
         return record;
     };
-    std::vector<std::string> placeholders, common, codes, others;
-    std::vector<std::size_t> firstOther, otherCount;
+    TScaleTables tables;
+    std::vector<std::string> common, codes, others;
     for (const TFaceGlyphs& face : faces)
-        placeholders.push_back(place(face.Placeholder));
+        tables.Placeholders.push_back(place(face.Placeholder));
     for (std::size_t f = 0; f < faces.size(); ++f) {
-        std::vector<std::string> records(GlyphCommonEnd, placeholders[f]);
+        std::vector<std::string> records(GlyphCommonEnd, tables.Placeholders[f]);
         for (const TRendered& g : faces[f].Glyphs)
             if (g.CodePoint < GlyphCommonEnd)
                 records[g.CodePoint] = place(g);
         common.insert(common.end(), records.begin(), records.end());
     }
     for (const TFaceGlyphs& face : faces) {
-        firstOther.push_back(codes.size());
+        tables.FirstOther.push_back(codes.size());
         for (const TRendered& g : face.Glyphs)
             if (g.CodePoint >= GlyphCommonEnd) {
                 codes.push_back(std::to_string(std::uint32_t(g.CodePoint)));
                 others.push_back(place(g));
             }
-        otherCount.push_back(codes.size() - firstOther.back());
+        tables.OtherCount.push_back(codes.size() - tables.FirstOther.back());
     }
-    std::vector<std::string> bytes;
-    for (std::uint8_t b : alpha)
-        bytes.push_back(std::to_string(b));
 
-    out << "struct TTables {\n"
+    // The code points are the same at every scale: the first scale's list serves all.
+    const std::string name = "Tables" + std::to_string(scale);
+    out << "struct T" << name << " {\n"
         << "    TGlyph Common[" << faces.size() << "][GlyphCommonEnd];\n"
-        << "    std::uint8_t Alpha[" << alpha.size() << "];\n"
-        << "    char32_t CodePoints[" << codes.size() << "];\n"
-        << "    TGlyph Glyphs[" << others.size() << "];\n"
+        << "    std::uint8_t Alpha[" << alpha.size() + 1 << "];\n";
+    if (scale == 1)
+        out << "    char32_t CodePoints[" << codes.size() << "];\n";
+    out << "    TGlyph Glyphs[" << others.size() << "];\n"
         << "};\n\n"
-        << "const TTables Tables = {\n";
+        << "const T" << name << ' ' << name << " = {\n";
     out << "{";
     for (std::size_t f = 0; f < faces.size(); ++f) {
         WriteList(out,
@@ -236,20 +329,37 @@ void WriteTables(std::ostream& out, const std::vector<TFaceGlyphs>& faces) {
         out << ",\n";
     }
     out << "},\n";
-    WriteList(out, bytes, 24);
+    WriteBytes(out, alpha);
     out << ",\n";
-    WriteList(out, codes, 12);
-    out << ",\n";
+    if (scale == 1) {
+        WriteList(out, codes, 12);
+        out << ",\n";
+    }
     WriteList(out, others, 4);
-    out << "};\n\n} // namespace\n";
+    out << "};\n\n";
+    return tables;
+}
 
-    for (std::size_t f = 0; f < faces.size(); ++f) {
-        const TFaceGlyphs& face = faces[f];
-        out << "\n// " << face.Name << ": " << face.Glyphs.size() << " glyphs.\n"
-            << "const TGlyphFace GlyphFace" << face.Name << " = {" << face.Ascent << ", "
-            << face.LineHeight << ", Tables.Common[" << f << "], Tables.CodePoints + "
-            << firstOther[f] << ", Tables.Glyphs + " << firstOther[f] << ", " << otherCount[f]
-            << ", " << placeholders[f] << ", Tables.Alpha};\n";
+// scales[s][f] is face f at scale s + 1.
+void WriteTables(std::ostream& out, const std::vector<std::vector<TFaceGlyphs>>& scales) {
+    std::vector<TScaleTables> tables;
+    for (const std::vector<TFaceGlyphs>& faces : scales)
+        tables.push_back(WriteScale(out, faces));
+    out << "} // namespace\n";
+    for (std::size_t f = 0; f < scales.front().size(); ++f) {
+        out << "\n// " << scales.front()[f].Name << ": " << scales.front()[f].Glyphs.size()
+            << " glyphs at each scale.\n"
+            << "const TGlyphFace GlyphFace" << scales.front()[f].Name << "[GlyphTableScales] = {\n";
+        for (std::size_t s = 0; s < scales.size(); ++s) {
+            const TFaceGlyphs& face = scales[s][f];
+            const std::string name = "Tables" + std::to_string(face.Scale);
+            out << "    {" << face.Ascent << ", " << face.LineHeight << ", " << name << ".Common["
+                << f << "], Tables1.CodePoints + " << tables[s].FirstOther[f] << ", " << name
+                << ".Glyphs + " << tables[s].FirstOther[f] << ", " << tables[s].OtherCount[f]
+                << ", " << tables[s].Placeholders[f] << ", " << name << ".Alpha, "
+                << (face.Scale == 1 ? "false" : "true") << "},\n";
+        }
+        out << "};\n";
     }
 }
 
@@ -263,16 +373,25 @@ int main(int argc, char** argv) {
     try {
         if (TTF_Init() < 0)
             throw std::runtime_error(std::string("cannot start SDL_ttf: ") + TTF_GetError());
-        const std::vector<TFaceGlyphs> faces = {
-            RenderFace({"System", TFontFace::System, LiberationSansBold, LiberationSansBoldSize}),
-            RenderFace(
-                {"Arial", TFontFace::Arial, LiberationSansRegular, LiberationSansRegularSize}),
+        const std::vector<TFace> faces = {
+            {"System", TFontFace::System, LiberationSansBold, LiberationSansBoldSize},
+            {"Arial", TFontFace::Arial, LiberationSansRegular, LiberationSansRegularSize},
         };
+        std::vector<std::vector<TFaceGlyphs>> scales(GlyphTableScales);
+        for (const TFace& face : faces)
+            scales[0].push_back(RenderFace(face));
+        for (int scale = 2; scale <= GlyphTableScales; ++scale)
+            for (std::size_t f = 0; f < faces.size(); ++f)
+                scales[std::size_t(scale - 1)].push_back(
+                    RenderScaledFace(faces[f], scales[0][f], scale));
         TTF_Quit();
         std::ostringstream out;
         out << "// Generated by tarnvel_make_glyphs from Liberation Sans; do not edit.\n"
-            << "#include \"ui/text/glyphs/GlyphTable.h\"\n\nnamespace {\n\n";
-        WriteTables(out, faces);
+            << "#include \"ui/text/glyphs/GlyphTable.h\"\n\n"
+            << "// The bitmaps are string literals far longer than the standard's least; every\n"
+            << "// compiler that builds the program takes them.\n"
+            << "#pragma GCC diagnostic ignored \"-Woverlength-strings\"\n\nnamespace {\n\n";
+        WriteTables(out, scales);
         std::ofstream file(argv[1], std::ios::binary);
         file << out.str();
         if (!file)
