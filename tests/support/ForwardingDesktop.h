@@ -22,9 +22,13 @@ public:
         FInner.ShowWindow(window, left, top, placement);
     }
     void HideWindow(TWindowId window) override { FInner.HideWindow(window); }
+    void ResizeWindow(TWindowId window, TSize clientSize, int scale) override {
+        FInner.ResizeWindow(window, clientSize, scale);
+    }
     void DestroyWindow(TWindowId window) override { FInner.DestroyWindow(window); }
     TSize ScreenSize() override { return FInner.ScreenSize(); }
     TFrameExtents FrameExtents(TWindowId window) override { return FInner.FrameExtents(window); }
+    double DisplayScale(TWindowId window) override { return FInner.DisplayScale(window); }
     void Present(TWindowId window, const TBitmap& frame,
                  const std::vector<TRect>& changed) override {
         FInner.Present(window, frame, changed);

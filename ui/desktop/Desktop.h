@@ -20,7 +20,10 @@
 //      queued for a destroyed window never come).
 //  [ ] ShowWindow: the outer frame's top left at (left, top), or where it was when negative;
 //      Centred, centred on the screen (to the device pixel where the display is scaled); a
-//      window shown again is raised. HideWindow. ScreenSize, FrameExtents (the frame's size).
+//      window shown again is raised. HideWindow. ResizeWindow (the client area's new size).
+//      ScreenSize, FrameExtents (the frame's size).
+//  [ ] DisplayScale: the display's scale for a window as the desktop's settings give it (the
+//      class library chooses the whole scale it draws at); a ScaleChanged event when it changes.
 //  [ ] Present: the changed rectangles of a shown window on the screen, at once; a hidden one
 //      draws nothing. Whenever the window system loses a window's pixels: an Expose event.
 //  [ ] RefreshPeriodUs: the time between two frames of the display that shows the window (0
@@ -61,6 +64,9 @@ struct TWindowSpec {
     TWindowRole Role = TWindowRole::Main;
     std::string Text;
     TWindowId ModalFor = 0; // the window a box belongs to, or 0
+    // The device pixels to each of the class library's pixels that the window is drawn at: for
+    // a window system that sizes windows in units of its own, as Wayland's surface coordinates.
+    int Scale = 1;
 };
 
 // Where a window goes as it is shown: at the position given, or centred on the screen.
@@ -92,10 +98,17 @@ public:
     // window (a scaled display) centres the window exactly instead.
     virtual void ShowWindow(TWindowId window, int left, int top, TPlacement placement) = 0;
     virtual void HideWindow(TWindowId window) = 0;
+    // Gives the window a client area of another size, drawn at another scale (TWindowSpec); the
+    // outer frame's top left stays.
+    virtual void ResizeWindow(TWindowId window, TSize clientSize, int scale) = 0;
     virtual void DestroyWindow(TWindowId window) = 0;
 
     virtual TSize ScreenSize() = 0;
     virtual TFrameExtents FrameExtents(TWindowId window) = 0;
+    // The scale of the display that the window is on (for 0, of the screen's main display) as
+    // the desktop sets it: device pixels to a pixel of a program shown at 100 %, such as 1 at
+    // 96 dots per inch, 2 at 200 %, 1.25 in a page zoomed to 125 %.
+    virtual double DisplayScale(TWindowId window) = 0;
 
     // Hands over the composed client area; only the listed rectangles have changed.
     virtual void Present(TWindowId window, const TBitmap& frame,

@@ -19,6 +19,7 @@ enum class TEventKind : std::uint8_t {
     FocusLost,
     Expose,       // the window's pixels were lost and must be presented again
     DisplayFrame, // the display showed a frame of the window, as RequestDisplayFrame asked
+    ScaleChanged, // the display's scale for the window changed (moved, zoomed, set anew)
     Quit, // the system asks the program to end (an interrupt, the session ending); no window
 };
 

@@ -302,6 +302,7 @@ void TForm::HandleEvent(const TEvent& event) {
     case TEventKind::FocusGained:
     case TEventKind::FocusLost:
     case TEventKind::DisplayFrame:
+    case TEventKind::ScaleChanged:
     case TEventKind::Quit:
         break;
     }

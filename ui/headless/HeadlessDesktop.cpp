@@ -190,6 +190,14 @@ void THeadlessDesktop::KeyboardMoved() {
     }
 }
 
+void THeadlessDesktop::ResizeWindow(TWindowId id, TSize clientSize, int scale) {
+    TWindow& window = FWindows.at(id);
+    window.Request.ClientSize = clientSize;
+    window.Request.Scale = scale;
+    // As a window system does, the resized window shows nothing until it is presented again.
+    window.Frame = TBitmap(clientSize.Width, clientSize.Height, 0);
+}
+
 void THeadlessDesktop::DestroyWindow(TWindowId id) {
     if (auto found = FWindows.find(id); found != FWindows.end() && found->second.Visible)
         LeaveTheirPixels(found->second);

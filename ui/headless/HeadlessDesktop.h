@@ -54,9 +54,11 @@ public:
     void SetIcon(TWindowId window, const TBitmap& icon) override;
     void ShowWindow(TWindowId window, int left, int top, TPlacement placement) override;
     void HideWindow(TWindowId window) override;
+    void ResizeWindow(TWindowId window, TSize clientSize, int scale) override;
     void DestroyWindow(TWindowId window) override;
     TSize ScreenSize() override { return FScreen; }
     TFrameExtents FrameExtents(TWindowId) override { return FFrame; }
+    double DisplayScale(TWindowId) override { return FDisplayScale; }
     void Present(TWindowId window, const TBitmap& frame,
                  const std::vector<TRect>& changed) override;
     std::int64_t RefreshPeriodUs(TWindowId) override { return std::int64_t(FFrameHoldMs) * 1000; }
@@ -81,6 +83,9 @@ public:
     void PassTime(int ms);
     void SetTimeLimit(std::int64_t ms) { FTimeLimit = ms; }
     void SetFrameExtents(TFrameExtents frame) { FFrame = frame; }
+    // The display's scale that the desktop reports (1 unless set); a change made while windows
+    // exist reaches the program as the ScaleChanged events that a test posts.
+    void SetDisplayScale(double scale) { FDisplayScale = scale; }
     void SetKeyRepeat(TKeyRepeat rate) { FKeyRepeat = rate; }
     // Whether a held key that the desktop repeats (any but a modifier) repeats by itself, as
     // on a real desktop. Off by default: game scripts post the repeats they mean.
@@ -176,6 +181,7 @@ private:
     TSize FScreen;
     std::string FApplicationTitle;
     TFrameExtents FFrame{0, 0, 0, 0};
+    double FDisplayScale = 1;
     std::int64_t FNow = 0;
     std::int64_t FTimeOfDay = 12 * 3600 * 1000;
     std::int64_t FTimeLimit = 24LL * 3600 * 1000;

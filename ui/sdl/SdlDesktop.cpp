@@ -193,6 +193,11 @@ TX11WindowState TSdlDesktop::ServerState(SDL_Window* handle) {
     return X11WindowState(FX11Wait->XDisplay(), X11WindowOf(handle));
 }
 
+void TSdlDesktop::ResizeWindow(TWindowId window, TSize clientSize, int) {
+    if (TWindow* w = Find(window))
+        SDL_SetWindowSize(w->Handle, clientSize.Width, clientSize.Height);
+}
+
 void TSdlDesktop::DestroyWindow(TWindowId window) {
     if (TWindow* w = Find(window); w && !w->Box) {
         SDL_DestroyWindow(w->Handle);
@@ -216,6 +221,10 @@ TSize TSdlDesktop::ScreenSize() {
     if (SDL_GetDisplayBounds(0, &bounds) < 0)
         return {};
     return {bounds.w, bounds.h};
+}
+
+double TSdlDesktop::DisplayScale(TWindowId) {
+    return 1;
 }
 
 TFrameExtents TSdlDesktop::FrameExtents(TWindowId window) {

@@ -43,13 +43,22 @@ void TTemplateDesktop::HideWindow(TWindowId) {
     // paints what it uncovered itself.
 }
 
+void TTemplateDesktop::ResizeWindow(TWindowId window, TSize clientSize, int scale) {
+    // TODO: give the window a client area of clientSize device pixels, the top left of its outer
+    // frame where it was; the class library draws each of its pixels as scale by scale of them.
+    if (auto found = FWindows.find(window); found != FWindows.end()) {
+        found->second.ClientSize = clientSize;
+        found->second.Scale = scale;
+    }
+}
+
 void TTemplateDesktop::DestroyWindow(TWindowId window) {
     // TODO: destroy the window, and drop every event still queued for it.
     FWindows.erase(window);
 }
 
 TSize TTemplateDesktop::ScreenSize() {
-    // TODO: the size of the screen the windows are centred on, in the game's pixels.
+    // TODO: the size of the screen the windows are centred on, in device pixels.
     return {};
 }
 
@@ -57,6 +66,13 @@ TFrameExtents TTemplateDesktop::FrameExtents(TWindowId) {
     // TODO: the thickness of the frame around the client area (caption bar included), as the
     // window manager draws it; all zero where windows have no frame.
     return {};
+}
+
+double TTemplateDesktop::DisplayScale(TWindowId) {
+    // TODO: the scale the desktop's settings give the display that shows the window (1 at 96
+    // dots per inch, 2 at 200 %), fractional where they are; send ScaleChanged for a window
+    // when it changes (moved to another display, the setting changed).
+    return 1;
 }
 
 void TTemplateDesktop::Present(TWindowId, const TBitmap&, const std::vector<TRect>&) {

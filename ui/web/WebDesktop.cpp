@@ -25,6 +25,9 @@ EM_JS(void, WebSetIcon, (const std::uint8_t* rgba, int width, int height), {
 });
 EM_JS(void, WebShowWindow, (int id), { TarnvelDesktop.showWindow(id); });
 EM_JS(void, WebHideWindow, (int id), { TarnvelDesktop.hideWindow(id); });
+EM_JS(void, WebResizeWindow, (int id, int width, int height), {
+    TarnvelDesktop.resizeWindow(id, width, height);
+});
 EM_JS(void, WebDestroyWindow, (int id), { TarnvelDesktop.destroyWindow(id); });
 EM_JS(int, WebScreenWidth, (), { return TarnvelDesktop.screenSize()[0]; });
 EM_JS(int, WebScreenHeight, (), { return TarnvelDesktop.screenSize()[1]; });
@@ -308,6 +311,17 @@ void TWebDesktop::HideWindow(TWindowId window) {
     MoveKeyboard(before);
 }
 
+void TWebDesktop::ResizeWindow(TWindowId window, TSize clientSize, int) {
+    TWindow* w = Find(window);
+    if (!w)
+        return;
+    w->Size = clientSize;
+    w->Rgba.assign(std::size_t(std::max(0, clientSize.Width)) *
+                       std::size_t(std::max(0, clientSize.Height)) * 4,
+                   0xFF);
+    WebResizeWindow(int(window), clientSize.Width, clientSize.Height);
+}
+
 void TWebDesktop::DestroyWindow(TWindowId window) {
     if (!Find(window))
         return;
@@ -330,6 +344,10 @@ void TWebDesktop::DestroyWindow(TWindowId window) {
 
 TSize TWebDesktop::ScreenSize() {
     return {WebScreenWidth(), WebScreenHeight()};
+}
+
+double TWebDesktop::DisplayScale(TWindowId) {
+    return 1;
 }
 
 TFrameExtents TWebDesktop::FrameExtents(TWindowId) {

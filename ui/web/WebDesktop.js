@@ -393,6 +393,15 @@ var TarnvelDesktop = {
     link.href = canvas.toDataURL('image/png');
   },
 
+  resizeWindow(id, width, height) {
+    const w = this.windows.get(id);
+    if (!w)
+      return;
+    w.width = w.canvas.width = width;
+    w.height = w.canvas.height = height;
+    this.layout();
+  },
+
   showWindow(id) {
     const w = this.windows.get(id);
     if (!w)

@@ -655,6 +655,15 @@ void TWin32Desktop::HideWindow(TWindowId window) {
     }
 }
 
+void TWin32Desktop::ResizeWindow(TWindowId window, TSize clientSize, int) {
+    TImpl::TWindow* w = F->Find(window);
+    if (!w)
+        return;
+    w->ClientSize = clientSize;
+    w->Frame = TBitmap(std::max(clientSize.Width, 0), std::max(clientSize.Height, 0), clBtnFace);
+    F->Resize(*w);
+}
+
 void TWin32Desktop::DestroyWindow(TWindowId window) {
     TImpl::TWindow* w = F->Find(window);
     if (!w)
@@ -676,6 +685,11 @@ void TWin32Desktop::DestroyWindow(TWindowId window) {
 TSize TWin32Desktop::ScreenSize() {
     const int scale = F->SystemScale();
     return {GetSystemMetrics(SM_CXSCREEN) / scale, GetSystemMetrics(SM_CYSCREEN) / scale};
+}
+
+double TWin32Desktop::DisplayScale(TWindowId window) {
+    TImpl::TWindow* w = F->Find(window);
+    return F->DpiOf(w ? w->Handle : nullptr) / 96.0;
 }
 
 TFrameExtents TWin32Desktop::FrameExtents(TWindowId window) {

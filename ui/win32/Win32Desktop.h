@@ -45,10 +45,12 @@ public:
     void SetIcon(TWindowId window, const TBitmap& icon) override;
     void ShowWindow(TWindowId window, int left, int top, TPlacement placement) override;
     void HideWindow(TWindowId window) override;
+    void ResizeWindow(TWindowId window, TSize clientSize, int scale) override;
     void DestroyWindow(TWindowId window) override;
 
     TSize ScreenSize() override;
     TFrameExtents FrameExtents(TWindowId window) override;
+    double DisplayScale(TWindowId window) override;
 
     void Present(TWindowId window, const TBitmap& frame,
                  const std::vector<TRect>& changed) override;
