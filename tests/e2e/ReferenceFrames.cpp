@@ -2,12 +2,14 @@
 // with the same embedded fonts: the end-to-end tests compare the real window's pixels with
 // these frames.
 //
-//   tarnvel_e2e_frames DIR NAME [KEY...]
+//   tarnvel_e2e_frames [--scale N] DIR NAME [KEY...]
 //
 // answers the name prompt with NAME, writes the first frame of the main window to DIR/0.ppm,
 // then presses and releases each KEY in turn (xdotool's names: Escape, s, k, l, Shift_L) and
 // writes the frame after key i to DIR/i.ppm. The virtual clock does not advance, so no game
-// tick runs between the keys; and every random draw gives 0, so nothing random happens.
+// tick runs between the keys; and every random draw gives 0, so nothing random happens. With
+// --scale, the desktop's display is at that scale (2 for 200 %), on a screen that many times
+// 1024 by 768.
 
 #include "Tarnvel.h"
 #include "Vorns.h"
@@ -18,6 +20,7 @@
 #include "ui/text/glyphs/GlyphFontEngine.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <map>
 #include <string>
@@ -50,15 +53,22 @@ bool WritePpm(const std::string& path, const TBitmap& frame) {
 } // namespace
 
 int main(int argc, char** argv) {
-    if (argc < 3) {
-        std::fprintf(stderr, "usage: tarnvel_e2e_frames DIR NAME [KEY...]\n");
+    int scale = 1;
+    if (argc > 2 && std::string(argv[1]) == "--scale") {
+        scale = std::atoi(argv[2]);
+        argv += 2;
+        argc -= 2;
+    }
+    if (argc < 3 || scale < 1 || scale > 16) {
+        std::fprintf(stderr, "usage: tarnvel_e2e_frames [--scale N] DIR NAME [KEY...]\n");
         return 2;
     }
     const std::string dir = argv[1];
     const std::map<std::string, TKey> keys = {
         {"Escape", VK_ESCAPE}, {"s", VK_S}, {"k", VK_K}, {"l", VK_L}, {"Shift_L", VK_SHIFT}};
 
-    THeadlessDesktop desk;
+    THeadlessDesktop desk({1024 * scale, 768 * scale});
+    desk.SetDisplayScale(scale);
     TGlyphFontEngine fonts;
     TZeroRandom zeros;
     SetRandomGenerator(&zeros);
