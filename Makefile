@@ -114,11 +114,14 @@ install: deps
 	cmake --build $(BUILD) -j$(JOBS)
 	cmake --install $(BUILD) $(if $(PREFIX),--prefix $(PREFIX))
 
-# tarnvel.exe and its zip in $(WINDOWS_BUILD)/, the glyph tables rendered by a host build first.
+# tarnvel.exe and its zip in $(WINDOWS_BUILD)/, the glyph tables rendered by a host build first;
+# with WINDOWS_TESTS set, the tests too, and the host build's reference frames for them.
 windows:
 	$(call install_missing,$(WINDOWS_PACKAGES))
-	cmake -S . -B $(WINDOWS_HOST) -DCMAKE_BUILD_TYPE=Release -DTARNVEL_TESTS=OFF
-	cmake --build $(WINDOWS_HOST) -j$(JOBS) --target tarnvel_make_glyphs
+	cmake -S . -B $(WINDOWS_HOST) -DCMAKE_BUILD_TYPE=Release \
+	    -DTARNVEL_TESTS=$(if $(WINDOWS_TESTS),ON,OFF)
+	cmake --build $(WINDOWS_HOST) -j$(JOBS) --target tarnvel_make_glyphs \
+	    $(if $(WINDOWS_TESTS),tarnvel_e2e_frames)
 	cmake -S . -B $(WINDOWS_BUILD) --toolchain cmake/mingw-w64-x86_64.cmake \
 	    -DCMAKE_BUILD_TYPE=Release -DTARNVEL_TESTS=$(if $(WINDOWS_TESTS),ON,OFF) \
 	    -DTARNVEL_BENCH=$(if $(WINDOWS_TESTS),ON,OFF) \
@@ -128,9 +131,10 @@ windows:
 # The headless suite and the back end's tests under wine, then tarnvel.exe played under wine,
 # then the exe and the zip built twice more to compare their bytes.
 test-windows:
-	$(call install_missing,$(WINDOWS_PACKAGES) $(WINE_PACKAGES))
+	$(call install_missing,$(WINDOWS_PACKAGES) $(WINE_PACKAGES) $(TEST_PACKAGES))
 	$(MAKE) windows WINDOWS_TESTS=1
-	python3 -B tests/windows/run_under_wine.py --build $(WINDOWS_BUILD) --jobs $(JOBS)
+	python3 -B tests/windows/run_under_wine.py --build $(WINDOWS_BUILD) --jobs $(JOBS) \
+	    --frames $(WINDOWS_HOST)/tests/e2e/tarnvel_e2e_frames
 	$(MAKE) reproducible-windows
 
 # tarnvel.exe and its zip built twice more, in folders of other paths, another time zone and

@@ -60,18 +60,42 @@ def bounding_box(points):
     return min(xs), min(ys), max(xs), max(ys)
 
 
-def reference_frames(name, keys):
+def reference_frames(name, keys, scale=1):
     """The main window's frames composed on the headless back end: the first frame after the
-    prompt was answered with name, then one after each key (without any game tick between)."""
+    prompt was answered with name, then one after each key (without any game tick between);
+    with scale, as the library draws them on a display at that scale."""
     if not Config.frames:
         raise xh.HarnessError("--frames (tarnvel_e2e_frames) is needed for reference frames")
     with tempfile.TemporaryDirectory() as folder:
-        result = subprocess.run([Config.frames, folder, name, *keys], capture_output=True,
-                                timeout=60)
+        result = subprocess.run([Config.frames, "--scale", str(scale), folder, name, *keys],
+                                capture_output=True, timeout=60)
         if result.returncode != 0:
             raise xh.HarnessError("tarnvel_e2e_frames failed: " +
                                   result.stderr.decode(errors="replace"))
         return [xh.read_ppm(os.path.join(folder, f"{i}.ppm")) for i in range(len(keys) + 1)]
+
+
+def enlarged(image, scale):
+    """The picture with each pixel a square of scale by scale pixels."""
+    rows = []
+    for y in range(image.height):
+        row = b"".join(image.rgb[i:i + 3] * scale
+                       for i in range(y * image.width * 3, (y + 1) * image.width * 3, 3))
+        rows.append(row * scale)
+    return xh.Image(image.width * scale, image.height * scale, b"".join(rows))
+
+
+def scaled_frame_faults(shot, reference, scale):
+    """What is wrong with a window's screenshot at a scale, beside the headless back end's frame
+    at that scale, as a list of sentences (empty when it is right)."""
+    faults = []
+    if (shot.width, shot.height) != (reference.width, reference.height):
+        return [f"the window is {shot.width}x{shot.height}, not "
+                f"{reference.width}x{reference.height}"]
+    differing = shot.differing_pixels(reference)
+    if differing:
+        faults.append(f"{differing} pixels differ from the frame composed at {scale}")
+    return faults
 
 
 def keep(image, label):

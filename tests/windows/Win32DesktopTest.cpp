@@ -158,26 +158,36 @@ TEST_F(Win32DesktopTest, TheClipboardCarriesUnicodeText) {
     EXPECT_EQ(Desktop.ClipboardText(), "J\xC3\xBCrgen");
 }
 
-TEST_F(Win32DesktopTest, SizesAreInGamePixelsAtTheDisplaysScale) {
-    const int scale = Desktop.Scale(Window);
-    ASSERT_GE(scale, 1);
+TEST_F(Win32DesktopTest, SizesAreDevicePixelsAndTheScaleIsTheDisplays) {
     RECT client{};
     GetClientRect(Handle, &client);
-    EXPECT_EQ(client.right, 521 * scale);
-    EXPECT_EQ(client.bottom, 271 * scale);
+    EXPECT_EQ(client.right, 521);
+    EXPECT_EQ(client.bottom, 271);
     RECT outer{};
     GetWindowRect(Handle, &outer);
     const TFrameExtents frame = Desktop.FrameExtents(Window);
     EXPECT_GT(frame.Top, frame.Bottom) << "the caption is in the top of the frame";
-    // The frame in game pixels, rounded up: never less than the device pixels it stands for.
-    const int frameWidth = (outer.right - outer.left) - 521 * scale;
-    const int frameHeight = (outer.bottom - outer.top) - 271 * scale;
-    EXPECT_GE((frame.Left + frame.Right) * scale, frameWidth);
-    EXPECT_LT((frame.Left + frame.Right) * scale, frameWidth + 2 * scale);
-    EXPECT_GE((frame.Top + frame.Bottom) * scale, frameHeight);
-    EXPECT_LT((frame.Top + frame.Bottom) * scale, frameHeight + 2 * scale);
+    EXPECT_EQ(frame.Left + frame.Right, (outer.right - outer.left) - 521);
+    EXPECT_EQ(frame.Top + frame.Bottom, (outer.bottom - outer.top) - 271);
     const TSize screen = Desktop.ScreenSize();
-    EXPECT_EQ(screen.Width, GetSystemMetrics(SM_CXSCREEN) / scale);
+    EXPECT_EQ(screen.Width, GetSystemMetrics(SM_CXSCREEN));
+    EXPECT_EQ(screen.Height, GetSystemMetrics(SM_CYSCREEN));
+    HDC dc = GetDC(nullptr);
+    const int dpi = GetDeviceCaps(dc, LOGPIXELSY);
+    ReleaseDC(nullptr, dc);
+    EXPECT_DOUBLE_EQ(Desktop.DisplayScale(Window), dpi / 96.0);
+    EXPECT_DOUBLE_EQ(Desktop.DisplayScale(0), dpi / 96.0);
+
+    // Resized, the client area takes the new size and the frame's corner stays.
+    Desktop.ResizeWindow(Window, {600, 300}, 1);
+    GetClientRect(Handle, &client);
+    EXPECT_EQ(client.right, 600);
+    EXPECT_EQ(client.bottom, 300);
+    RECT moved{};
+    GetWindowRect(Handle, &moved);
+    EXPECT_EQ(moved.left, outer.left);
+    EXPECT_EQ(moved.top, outer.top);
+    EXPECT_EQ(Desktop.FrameExtents(Window).Left, frame.Left);
     // A fixed size: no resizing border and no maximise button.
     const LONG style = GetWindowLongW(Handle, GWL_STYLE);
     EXPECT_FALSE(style & WS_THICKFRAME);

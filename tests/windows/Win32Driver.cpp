@@ -104,8 +104,7 @@ void TWin32Driver::Release(TKey key) {
 
 void TWin32Driver::Click(const TForm& form, int x, int y) {
     HWND window = HandleOf(FDesktop, form);
-    const int scale = FDesktop.Scale(form.Handle());
-    POINT point{x * scale, y * scale};
+    POINT point{x * form.Scale(), y * form.Scale()};
     ClientToScreen(window, &point);
     SetCursorPos(point.x, point.y);
     INPUT inputs[2]{};
@@ -132,8 +131,7 @@ void TWin32Driver::KeyboardBack(const TForm& form) {
 
 TColor TWin32Driver::ShownPixel(const TForm& form, int x, int y) {
     HWND window = HandleOf(FDesktop, form);
-    const int scale = FDesktop.Scale(form.Handle());
-    POINT point{x * scale, y * scale};
+    POINT point{x * form.Scale(), y * form.Scale()};
     ClientToScreen(window, &point);
     HDC screen = GetDC(nullptr);
     const COLORREF pixel = GetPixel(screen, point.x, point.y);
@@ -144,7 +142,7 @@ TColor TWin32Driver::ShownPixel(const TForm& form, int x, int y) {
 
 bool TWin32Driver::CoverAndUncover(const TForm& form, const TRect& area) {
     HWND window = HandleOf(FDesktop, form);
-    const int scale = FDesktop.Scale(form.Handle());
+    const int scale = form.Scale();
     POINT point{area.Left * scale, area.Top * scale};
     ClientToScreen(window, &point);
     HWND cover =

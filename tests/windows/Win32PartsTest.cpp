@@ -1,16 +1,13 @@
 // The Win32 back end's parts that need no window: Windows' keys as the class library's codes,
-// the whole scale of a display and frame pixels to device pixels, UTF-16 both ways.
+// UTF-16 both ways.
 
-#include "ui/win32/PixelScaling.h"
 #include "ui/win32/Utf16.h"
 #include "ui/win32/Win32KeyMap.h"
 
 #include <gtest/gtest.h>
 
-#include <cstdint>
 #include <ostream>
 #include <string>
-#include <vector>
 
 namespace {
 
@@ -55,60 +52,6 @@ INSTANTIATE_TEST_SUITE_P(
                       TKeyCase{"ExtendedKeyAtALettersCode", 0xAD, 0x20, true, 0xAD},
                       TKeyCase{"NoKey", 0, 0, false, 0}, TKeyCase{"NoCode", 0xFF, 0x00, false, 0}),
     [](const ::testing::TestParamInfo<TKeyCase>& info) { return std::string(info.param.Name); });
-
-TBitmap Pattern(int width, int height) {
-    TBitmap bitmap(width, height);
-    for (int y = 0; y < height; ++y)
-        for (int x = 0; x < width; ++x)
-            bitmap.SetPixel(x, y, TColor(y * 0x100 + x));
-    return bitmap;
-}
-
-TEST(PixelScalingTest, ScaleFollowsTheDisplaysWholeMultiple) {
-    EXPECT_EQ(IntegerScaleForDpi(96), 1);
-    EXPECT_EQ(IntegerScaleForDpi(120), 1);
-    EXPECT_EQ(IntegerScaleForDpi(144), 1);
-    EXPECT_EQ(IntegerScaleForDpi(192), 2);
-    EXPECT_EQ(IntegerScaleForDpi(288), 3);
-    EXPECT_EQ(IntegerScaleForDpi(0), 1);
-}
-
-TEST(PixelScalingTest, EachPixelBecomesASquare) {
-    const TBitmap frame = Pattern(4, 3);
-    std::vector<std::uint32_t> out;
-    const TRect done = ScaleUp(frame, {1, 1, 2, 2}, 2, out);
-    EXPECT_EQ(done.Left, 1);
-    EXPECT_EQ(done.Width, 2);
-    const std::vector<std::uint32_t> expected = {0x101, 0x101, 0x102, 0x102, //
-                                                 0x101, 0x101, 0x102, 0x102, //
-                                                 0x201, 0x201, 0x202, 0x202, //
-                                                 0x201, 0x201, 0x202, 0x202};
-    EXPECT_EQ(out, expected);
-}
-
-TEST(PixelScalingTest, RectanglesOutsideTheFrameAreCut) {
-    const TBitmap frame = Pattern(4, 3);
-    std::vector<std::uint32_t> out = {1, 2, 3};
-    const TRect done = ScaleUp(frame, {3, 2, 5, 5}, 3, out);
-    EXPECT_EQ(done.Left, 3);
-    EXPECT_EQ(done.Top, 2);
-    EXPECT_EQ(done.Width, 1);
-    EXPECT_EQ(done.Height, 1);
-    EXPECT_EQ(out, std::vector<std::uint32_t>(9, 0x203));
-    EXPECT_TRUE(ScaleUp(frame, {-5, 0, 3, 3}, 2, out).Empty());
-    EXPECT_TRUE(out.empty());
-}
-
-TEST(PixelScalingTest, DevicePixelsMapToEveryFramePixelTheyTouch) {
-    const TRect covered = DeviceToFrame({3, 4, 2, 1}, 2);
-    EXPECT_EQ(covered.Left, 1);
-    EXPECT_EQ(covered.Top, 2);
-    EXPECT_EQ(covered.Width, 2); // device columns 3 and 4 lie in frame columns 1 and 2
-    EXPECT_EQ(covered.Height, 1);
-    const TRect same = DeviceToFrame({5, 7, 10, 3}, 1);
-    EXPECT_EQ(same.Left, 5);
-    EXPECT_EQ(same.Width, 10);
-}
 
 TEST(Utf16Test, RoundTripsEveryPlane) {
     const std::string text = "Tarnvel \xC3\xA9\xE2\x82\xAC \xF0\x9F\x9A\x97"; // é € and a car

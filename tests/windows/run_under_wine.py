@@ -2,7 +2,7 @@
 """Runs the Windows build's tests under wine in an X server of their own: the cross-built
 suite through ctest (whose emulator is wine), then tarnvel.exe played as a person would.
 
-    run_under_wine.py --build build-windows [--jobs N]
+    run_under_wine.py --build build-windows --frames HOST/tests/e2e/tarnvel_e2e_frames [--jobs N]
 
 The wine prefix lives in the build folder and is made on the first run. Wine's services are
 started before ctest and stopped at the end; ctest runs each test through cmake/wine-run.sh,
@@ -33,6 +33,8 @@ def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--build", required=True, type=pathlib.Path)
     parser.add_argument("--jobs", type=int, default=4)
+    parser.add_argument("--frames", required=True, type=pathlib.Path,
+                        help="a host build's tarnvel_e2e_frames")
     args = parser.parse_args()
     build = args.build.resolve()
     prefix = wineprefix.WinePrefix(build / "wineprefix")
@@ -60,6 +62,7 @@ def main():
     return subprocess.run([sys.executable, "-B", str(HERE / "test_exe.py"), "--exe", str(exe),
                            "--wintool", str(wintool), "--prefix", str(prefix.path),
                            "--assets", str(HERE.parent.parent / "assets"),
+                           "--frames", str(args.frames.resolve()),
                            "--version", version,
                            "--zip", str(build / f"tarnvel-{version}-windows.zip")],
                           stdin=subprocess.DEVNULL).returncode

@@ -2,10 +2,11 @@
 """tarnvel.exe played under wine in Xvfb, as a Windows player would: the name prompt first, a
 name typed, Esc, a jump, a held Shift jumping again, the crash box answered, Alt+F4 ending the
 program with 0; the program on the taskbar as "Tarnvel", minimised, restored and closed from
-there; and the windows at 200 % and 300 %, centred to the pixel, each game pixel a square.
+there; and the windows at 200 % and 300 %, centred to the pixel, showing the frame that the
+class library composes at that scale on the headless back end.
 
     test_exe.py --exe tarnvel.exe --wintool tarnvel_wintool.exe --prefix PREFIX --assets DIR
-                --version X.Y.Z --zip tarnvel-X.Y.Z-windows.zip
+                --frames tarnvel_e2e_frames --version X.Y.Z --zip tarnvel-X.Y.Z-windows.zip
 
 The executable itself is checked too: its icon and version information, the Windows version in
 its header, no time of linking, and that it needs no DLL but Windows' own; and the zip that it
@@ -263,7 +264,7 @@ class ExeTest(unittest.TestCase):
             x.key("alt+F4", window=main)
             self.assertEqual(game.program.wait_exit(60), 0, game.program.output()[1])
 
-    def test_at_200_and_300_percent_windows_are_centred_and_game_pixels_are_squares(self):
+    def test_at_200_and_300_percent_windows_are_centred_and_show_the_frame_drawn_at_it(self):
         for dpi, scale in ((192, 2), (288, 3)):
             with self.subTest(scale=f"{100 * scale} %"), xh.XServer(width=2400,
                                                                    height=1400) as x:
@@ -276,7 +277,7 @@ class ExeTest(unittest.TestCase):
                 x.wait_gone(prompt)
                 self.assertEqual(game.client[2:], (521 * scale, 271 * scale))
                 self.assertCentredToThePixel(x, main, "the main window")
-                self.assertGamePixelsAreSquares(game, main, scale)
+                self.assertShowsTheFrameDrawnAt(game, main, scale)
                 x.key("alt+F4", window=main)
                 self.assertEqual(game.program.wait_exit(60), 0, game.program.output()[1])
 
@@ -288,29 +289,23 @@ class ExeTest(unittest.TestCase):
                          f"{what}, {width} by {height}, on a screen of {screen_width} by "
                          f"{screen_height}")
 
-    def assertGamePixelsAreSquares(self, game, main, scale):
+    def assertShowsTheFrameDrawnAt(self, game, main, scale):
+        reference = tg.reference_frames(NAME, [], scale=scale)[0]
+        # The message line is drawn at the finer resolution, not the 100 % line enlarged.
+        line = (0, (271 - 27) * scale, 521 * scale, 27 * scale)
+        first = tg.enlarged(tg.reference_frames(NAME, [])[0], scale)
+        self.assertGreater(reference.crop(*line).differing_pixels(first.crop(*line)), 0)
         shots = []
-        right = 521 * scale - 1
 
-        def settled():
-            shot = game.screenshot(main)
-            shots.append(shot)
-            green = all(shot.pixel(x_, shot.height - 1) == tg.GREEN for x_ in (0, right))
-            return shot if green and len(shots) > 1 and shots[-2] == shot else None
+        def same():
+            shots.append(game.screenshot(main))
+            return not tg.scaled_frame_faults(shots[-1], reference, scale)
 
-        shot = xh.wait_for(settled, what=f"the main window's first frame at {100 * scale} %")
-        game_pixels = bytearray()
-        square = [(dx, dy) for dx in range(scale) for dy in range(scale)]
-        for y in range(271):
-            for x_ in range(521):
-                colour = shot.pixel(scale * x_, scale * y)
-                seen = {shot.pixel(scale * x_ + dx, scale * y + dy) for dx, dy in square}
-                if seen != {colour}:
-                    self.fail(f"game pixel ({x_}, {y}) is not one colour: {seen}" +
-                              tg.keep(shot, f"wine-{100 * scale}"))
-                game_pixels += bytes(colour)
-        self.assertEqual(tg.Scene(xh.Image(521, 271, game_pixels)).rook, (72, 224),
-                         "the car, in game pixels, where it starts")
+        try:
+            xh.wait_for(same, what=f"the main window's first frame at {scale * 100} %")
+        except xh.HarnessError:
+            self.fail("; ".join(tg.scaled_frame_faults(shots[-1], reference, scale)) +
+                      tg.keep(shots[-1], f"wine-{scale * 100}"))
 
     def test_the_taskbar_shows_tarnvel_which_minimises_restores_and_closes_the_game(self):
         with xh.XServer() as x:
@@ -422,12 +417,14 @@ def main():
     parser.add_argument("--wintool", required=True)
     parser.add_argument("--prefix", required=True)
     parser.add_argument("--assets", required=True)
+    parser.add_argument("--frames", required=True, help="a host build's tarnvel_e2e_frames")
     parser.add_argument("--version", required=True, help="the version the exe must carry")
     parser.add_argument("--zip", required=True, help="the zip that make windows packs")
     parser.add_argument("--keep")
     args, rest = parser.parse_known_args()
     Config.exe = args.exe
     Config.assets = args.assets
+    Config.frames = args.frames
     Config.keep = args.keep
     Options.wintool = args.wintool
     Options.prefix = args.prefix

@@ -41,6 +41,8 @@
 //  [ ] Describe: what a window shows in words (its texts, buttons and fields), told whenever it
 //      changes, for screen readers where the platform has an interface for them.
 //  [ ] KeyRepeat and RepeatsKey: the desktop's repeat rate, and which keys it repeats itself.
+// Sizes, places, frames and the pointer are in the screen's device pixels; the class library
+// draws each of its own pixels as a square of a whole number of them.
 // The class library decides the rest: which keys are modifiers (KeyIsModifier), which window has
 // the keyboard where the back end is its own window manager (TWindowStack), the keys let go as
 // the keyboard leaves and the repeats it makes up (TKeyRepeater), how long a step is held on the

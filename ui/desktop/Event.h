@@ -12,7 +12,7 @@ enum class TEventKind : std::uint8_t {
     KeyDown,   // Key, Shift, Repeat
     KeyUp,     // Key, Shift
     TextInput, // Text: UTF-8 typed while a text field has the keyboard
-    MouseDown, // X, Y in client pixels (left button)
+    MouseDown, // X, Y in device pixels of the client area (left button)
     MouseUp,   // X, Y
     Close,     // the user asked to close the window (system menu, caption button)
     FocusGained,

@@ -13,7 +13,7 @@ TDialog::TDialog(TWindowRole role, const std::string& caption, const std::string
 }
 
 int TDialog::AddText(const std::string& text, int top) {
-    int maxWidth = std::max(100, Application->Desktop().ScreenSize().Width / 2);
+    int maxWidth = std::max(100, Application->ScreenSize().Width / 2);
     int lineHeight = Fonts().LineHeight(TFontFace::System);
     for (const std::string& line : WordWrap(Fonts(), TFontFace::System, text, maxWidth)) {
         TLabel* label = Make<TLabel>();

@@ -2,6 +2,7 @@
 
 #include "ui/forms/Form.h"
 #include "ui/forms/Timer.h"
+#include "ui/forms/WholeScale.h"
 #include "ui/runtime/RunTime.h"
 
 #include <algorithm>
@@ -197,6 +198,17 @@ int TApplication::MillisecondsToNextTimer() const {
     return int(std::clamp<std::int64_t>(wait, 0, std::numeric_limits<int>::max()));
 }
 
+int TApplication::WholeScaleFor(TWindowId window) const {
+    const TSize main = FMainForm ? FMainForm->ClientSize() : TSize{};
+    return WholeScale(FDesktop.DisplayScale(window), main, FDesktop.ScreenSize());
+}
+
+TSize TApplication::ScreenSize() const {
+    const TSize screen = FDesktop.ScreenSize();
+    const int scale = WholeScaleFor(0);
+    return {screen.Width / scale, screen.Height / scale};
+}
+
 TForm* TApplication::FindForm(TWindowId window) const {
     for (TForm* form : FForms)
         if (form->Handle() == window)
@@ -258,9 +270,14 @@ void TApplication::Uncovered(const TForm* hidden, const TRect& screenArea) {
         if (form != hidden && form->Visible()) {
             TRect client = form->ClientRectOnScreen();
             TRect lost = client.Intersection(screenArea);
-            if (!lost.Empty())
-                form->Invalidate(
-                    {lost.Left - client.Left, lost.Top - client.Top, lost.Width, lost.Height});
+            if (lost.Empty())
+                continue;
+            // Every pixel of the form that a lost device pixel belongs to.
+            const int s = form->Scale();
+            const int left = (lost.Left - client.Left) / s, top = (lost.Top - client.Top) / s;
+            const int right = (lost.Right() - client.Left + s - 1) / s;
+            const int bottom = (lost.Bottom() - client.Top + s - 1) / s;
+            form->Invalidate({left, top, right - left, bottom - top});
         }
 }
 

@@ -74,6 +74,11 @@ public:
 
     TDesktop& Desktop() const { return FDesktop; }
     TFontEngine& Fonts() const { return FFonts; }
+    // The whole scale that the forms are drawn at on the display of a window (0: the screen's
+    // main display): one for every window of the program, which the main window fits at.
+    int WholeScaleFor(TWindowId window) const;
+    // The screen in the forms' pixels at that scale.
+    TSize ScreenSize() const;
     std::int64_t Now() const { return FDesktop.NowMs(); }
 
     // Used by forms and timers.

@@ -33,7 +33,9 @@ void TForm::SetCaption(const std::string& caption) {
 
 void TForm::SetClientSize(int width, int height) {
     FClientSize = {width, height};
-    FFrame = TBitmap(width, height, FColor);
+    FFrame = TBitmap(DeviceSize().Width, DeviceSize().Height, FColor);
+    if (FHandle)
+        Application->Desktop().ResizeWindow(FHandle, DeviceSize(), FScale);
     InvalidateAll();
 }
 
@@ -69,9 +71,11 @@ TTimer* TForm::MakeTimer() {
 
 void TForm::CreateHandle() {
     TDesktop& desktop = Application->Desktop();
+    FScale = Application->WholeScaleFor(0);
     TWindowSpec request;
     request.Caption = FCaption;
-    request.ClientSize = FClientSize;
+    request.ClientSize = DeviceSize();
+    request.Scale = FScale;
     request.Role = FRole;
     request.Text = FDescription;
     if (FRole != TWindowRole::Main && Application->MainForm() && Application->MainForm() != this)
@@ -93,8 +97,8 @@ void TForm::Show() {
         // Centred on the screen by the outer size at the first show; later shows keep the place.
         TFrameExtents frame = desktop.FrameExtents(FHandle);
         TSize screen = desktop.ScreenSize();
-        int outerWidth = FClientSize.Width + frame.Left + frame.Right;
-        int outerHeight = FClientSize.Height + frame.Top + frame.Bottom;
+        int outerWidth = DeviceSize().Width + frame.Left + frame.Right;
+        int outerHeight = DeviceSize().Height + frame.Top + frame.Bottom;
         left = std::max(0, (screen.Width - outerWidth) / 2);
         top = std::max(0, (screen.Height - outerHeight) / 2);
         FShownBefore = true;
@@ -123,14 +127,14 @@ void TForm::Hide() {
 
 TRect TForm::OuterRectOnScreen() const {
     TFrameExtents frame = FHandle ? Application->Desktop().FrameExtents(FHandle) : TFrameExtents{};
-    return {FScreenLeft, FScreenTop, FClientSize.Width + frame.Left + frame.Right,
-            FClientSize.Height + frame.Top + frame.Bottom};
+    return {FScreenLeft, FScreenTop, DeviceSize().Width + frame.Left + frame.Right,
+            DeviceSize().Height + frame.Top + frame.Bottom};
 }
 
 TRect TForm::ClientRectOnScreen() const {
     TFrameExtents frame = FHandle ? Application->Desktop().FrameExtents(FHandle) : TFrameExtents{};
-    return {FScreenLeft + frame.Left, FScreenTop + frame.Top, FClientSize.Width,
-            FClientSize.Height};
+    return {FScreenLeft + frame.Left, FScreenTop + frame.Top, DeviceSize().Width,
+            DeviceSize().Height};
 }
 
 void TForm::Close() {
@@ -179,8 +183,18 @@ void TForm::Invalidate(const TRect& area) {
     }
 }
 
+void TForm::Rescale() {
+    const int scale = Application->WholeScaleFor(FHandle);
+    if (scale == FScale)
+        return;
+    FScale = scale;
+    FFrame = TBitmap(DeviceSize().Width, DeviceSize().Height, FColor);
+    Application->Desktop().ResizeWindow(FHandle, DeviceSize(), FScale);
+    InvalidateAll();
+}
+
 void TForm::Compose(const TRect& area) {
-    TCanvas canvas(FFrame, Fonts(), area);
+    TCanvas canvas(FFrame, Fonts(), area, FScale);
     canvas.FillRect(area, FColor);
     for (TControl* control : FControls)
         if (control->Visible() && control->BoundsRect().Intersects(area))
@@ -190,12 +204,14 @@ void TForm::Compose(const TRect& area) {
 void TForm::Update() {
     if (FInvalid.empty())
         return;
-    if (FFrame.Size() != FClientSize)
-        FFrame = TBitmap(FClientSize.Width, FClientSize.Height, FColor);
+    if (FFrame.Size() != DeviceSize())
+        FFrame = TBitmap(DeviceSize().Width, DeviceSize().Height, FColor);
     std::vector<TRect> changed;
     changed.swap(FInvalid);
-    for (const TRect& area : changed)
+    for (TRect& area : changed) {
         Compose(area);
+        area = DeviceRect(area);
+    }
     if (FVisible && FHandle)
         Application->Desktop().Present(FHandle, FFrame, changed);
     DescribeChanges();
@@ -224,8 +240,10 @@ void TForm::Repaint() {
     // outside the client area: the steps keep an even pace.
     std::vector<TRect> changed = FInvalid;
     FInvalid.clear();
-    for (const TRect& area : changed)
+    for (TRect& area : changed) {
         Compose(area);
+        area = DeviceRect(area);
+    }
     const std::int64_t presentedAt = Application->Now();
     Application->Desktop().Present(FHandle, FFrame, changed);
     DescribeChanges();
@@ -286,23 +304,35 @@ void TForm::HandleEvent(const TEvent& event) {
             FFocused->HandleText(event);
         break;
     case TEventKind::MouseDown:
-    case TEventKind::MouseUp:
+    case TEventKind::MouseUp: {
+        // The pointer is where the desktop saw it, in device pixels; the controls take it in
+        // the form's own.
+        TEvent local = event;
+        auto floorDiv = [this](int v) {
+            return v >= 0 ? v / FScale : -((FScale - 1 - v) / FScale);
+        };
+        local.X = floorDiv(event.X);
+        local.Y = floorDiv(event.Y);
         for (auto it = FControls.rbegin(); it != FControls.rend(); ++it)
-            if ((*it)->Visible() && (*it)->BoundsRect().Contains(event.X, event.Y)) {
-                (*it)->HandleMouse(event);
+            if ((*it)->Visible() && (*it)->BoundsRect().Contains(local.X, local.Y)) {
+                (*it)->HandleMouse(local);
                 break;
             }
         break;
+    }
     case TEventKind::Close:
         Close();
         break;
     case TEventKind::Expose:
         InvalidateAll();
         break;
+    case TEventKind::ScaleChanged:
+        if (FHandle)
+            Rescale();
+        break;
     case TEventKind::FocusGained:
     case TEventKind::FocusLost:
     case TEventKind::DisplayFrame:
-    case TEventKind::ScaleChanged:
     case TEventKind::Quit:
         break;
     }

@@ -17,6 +17,10 @@ class TTimer;
 // A top-level window with a fixed client area. It is hidden when created and centred on the
 // screen at its first show. Its controls are drawn in creation order over its colour; the
 // form composes every pixel itself and hands finished frames to the back end.
+//
+// Positions and sizes in a form are its own pixels. On the screen each of them is a square of
+// Scale() by Scale() device pixels, the whole scale that the display's scale calls for
+// (WholeScale.h); the desktop seam speaks device pixels.
 class TForm : public TObject {
 public:
     TForm();
@@ -50,7 +54,10 @@ public:
     void Show();
     void Hide();
     bool Visible() const { return FVisible; }
-    // Where the library put the window on the screen: its outer frame and its client area.
+    // Device pixels to each of the form's pixels, across and down.
+    int Scale() const { return FScale; }
+    // Where the library put the window on the screen, in device pixels: its outer frame and
+    // its client area.
     TRect OuterRectOnScreen() const;
     TRect ClientRectOnScreen() const;
     // The user's close command; the main form's close asks the application to quit.
@@ -89,9 +96,14 @@ protected:
 private:
     void Adopt(std::unique_ptr<TObject> component);
     void CreateHandle();
+    void Rescale();
     void Compose(const TRect& area);
     // Tells the desktop what the form shows in words, when that has changed.
     void DescribeChanges();
+    TSize DeviceSize() const { return {FClientSize.Width * FScale, FClientSize.Height * FScale}; }
+    TRect DeviceRect(const TRect& r) const {
+        return {r.Left * FScale, r.Top * FScale, r.Width * FScale, r.Height * FScale};
+    }
 
     std::string FCaption;
     TSize FClientSize{200, 100};
@@ -105,6 +117,7 @@ private:
     TWindowId FHandle = 0;
     bool FVisible = false;
     bool FShownBefore = false;
+    int FScale = 1;
     int FScreenLeft = 0;
     int FScreenTop = 0;
     TModalResult FModalResult = TModalResult::mrNone;

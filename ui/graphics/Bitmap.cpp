@@ -100,6 +100,27 @@ void TBitmap::Draw(int x, int y, const TBitmap& source, const TRect& clip) {
     }
 }
 
+void TBitmap::DrawScaled(int x, int y, const TBitmap& source, int scale, const TRect& clip) {
+    if (scale == 1) {
+        Draw(x, y, source, clip);
+        return;
+    }
+    TRect area =
+        TRect{x, y, source.FWidth * scale, source.FHeight * scale}.Intersection(clip).Intersection(
+            {0, 0, FWidth, FHeight});
+    for (int row = area.Top; row < area.Bottom(); ++row) {
+        const TColor* from = source.Row((row - y) / scale);
+        TColor* to = Row(row);
+        // Within a row, a run of scale pixels for each source pixel, the first and last cut.
+        for (int col = area.Left; col < area.Right();) {
+            const int pixel = (col - x) / scale;
+            const int end = std::min(area.Right(), x + (pixel + 1) * scale);
+            std::fill(to + col, to + end, from[pixel]);
+            col = end;
+        }
+    }
+}
+
 void TBitmap::CopyRect(const TBitmap& source, const TRect& r) {
     TRect area =
         r.Intersection({0, 0, FWidth, FHeight}).Intersection({0, 0, source.FWidth, source.FHeight});

@@ -32,6 +32,8 @@ public:
     // Copies the source with its top left corner at (x, y), clipped to the clip rectangle and
     // to this picture.
     void Draw(int x, int y, const TBitmap& source, const TRect& clip);
+    // The same with each pixel of the source a square of scale by scale pixels.
+    void DrawScaled(int x, int y, const TBitmap& source, int scale, const TRect& clip);
     // Copies a rectangle of another picture of the same size onto the same place.
     void CopyRect(const TBitmap& source, const TRect& r);
 

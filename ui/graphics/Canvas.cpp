@@ -11,10 +11,13 @@ void TCanvas::TextOut(int x, int y, TFontFace face, std::string_view text, TColo
                       const TRect& bounds) {
     if (text.empty())
         return;
-    const TTextMask& mask = FFonts.Render(face, text);
-    TRect area =
-        TRect{x, y, mask.Width, mask.Height}.Intersection(FClip).Intersection(bounds).Intersection(
-            {0, 0, FTarget.Width(), FTarget.Height()});
+    const TTextMask& mask = FFonts.Render(face, text, FScale);
+    x *= FScale;
+    y *= FScale;
+    TRect area = TRect{x, y, mask.Width, mask.Height}
+                     .Intersection(Scaled(FClip))
+                     .Intersection(Scaled(bounds))
+                     .Intersection({0, 0, FTarget.Width(), FTarget.Height()});
     const unsigned r = (color >> 16) & 0xFF, g = (color >> 8) & 0xFF, b = color & 0xFF;
     for (int row = area.Top; row < area.Bottom(); ++row) {
         const std::uint8_t* alpha = mask.Alpha.data() + std::size_t(row - y) * mask.Width;

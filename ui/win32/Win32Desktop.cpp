@@ -1,6 +1,5 @@
 #include "ui/win32/Win32Desktop.h"
 
-#include "ui/win32/PixelScaling.h"
 #include "ui/win32/Utf16.h"
 #include "ui/win32/Win32KeyMap.h"
 
@@ -65,10 +64,6 @@ TShiftState ShiftNow() {
     return state;
 }
 
-int FloorDiv(int value, int divisor) {
-    return value >= 0 ? value / divisor : -((-value + divisor - 1) / divisor);
-}
-
 } // namespace
 
 class TWin32Desktop::TImpl {
@@ -77,7 +72,6 @@ public:
         HWND Handle = nullptr;
         bool Box = false;
         bool Shown = false;
-        int Scale = 1;
         DWORD Style = 0;
         DWORD ExStyle = 0;
         TSize ClientSize;
@@ -93,8 +87,7 @@ public:
     TWindow* Find(TWindowId window);
     TWindowId IdOf(HWND handle) const;
     int DpiOf(HWND handle) const;
-    int SystemScale() const;
-    RECT OuterRect(const TWindow& window, int scale) const;
+    RECT OuterRect(const TWindow& window) const;
     void Resize(TWindow& window);
     void Blit(HDC dc, TWindow& window, const TRect& rect);
     void Queue(TEvent event) { FQueue.push_back(std::move(event)); }
@@ -128,7 +121,6 @@ public:
     POINT FDragHold{};
     wchar_t FHighSurrogate = 0;
     std::deque<TEvent> FQueue;
-    std::vector<std::uint32_t> FScratch;
     // The window that asked to be told of the display's next frame, or 0.
     TWindowId FFrameWanted = 0;
     // A frame was presented since the program last waited for messages.
@@ -144,7 +136,7 @@ public:
 
 TWin32Desktop::TImpl::TImpl(const std::string& applicationName)
     : FInstance(GetModuleHandleW(nullptr)), FClassName(WideFromUtf8(applicationName)) {
-    // Shown at the display's own scale by the program itself, never stretched by the system.
+    // Drawn at the display's own scale by the class library, never stretched by the system.
     HMODULE user32 = GetModuleHandleW(L"user32.dll");
     auto setContext = Lookup<TSetDpiAwarenessContext>(user32, "SetProcessDpiAwarenessContext");
     if (!setContext || (!setContext(PerMonitorAwareV2) && !setContext(PerMonitorAware)))
@@ -211,12 +203,8 @@ int TWin32Desktop::TImpl::DpiOf(HWND handle) const {
     return dpi > 0 ? dpi : 96;
 }
 
-int TWin32Desktop::TImpl::SystemScale() const {
-    return IntegerScaleForDpi(DpiOf(nullptr));
-}
-
-RECT TWin32Desktop::TImpl::OuterRect(const TWindow& window, int scale) const {
-    RECT rect{0, 0, window.ClientSize.Width * scale, window.ClientSize.Height * scale};
+RECT TWin32Desktop::TImpl::OuterRect(const TWindow& window) const {
+    RECT rect{0, 0, window.ClientSize.Width, window.ClientSize.Height};
     if (FAdjustWindowRectExForDpi)
         FAdjustWindowRectExForDpi(&rect, window.Style, FALSE, window.ExStyle,
                                   UINT(DpiOf(window.Handle)));
@@ -226,27 +214,28 @@ RECT TWin32Desktop::TImpl::OuterRect(const TWindow& window, int scale) const {
 }
 
 void TWin32Desktop::TImpl::Resize(TWindow& window) {
-    RECT outer = OuterRect(window, window.Scale);
+    RECT outer = OuterRect(window);
     SetWindowPos(window.Handle, nullptr, 0, 0, outer.right - outer.left, outer.bottom - outer.top,
                  SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
 void TWin32Desktop::TImpl::Blit(HDC dc, TWindow& window, const TRect& rect) {
-    const int scale = window.Scale;
-    const TRect done = ScaleUp(window.Frame, rect, scale, FScratch);
+    const TBitmap& frame = window.Frame;
+    const TRect done = rect.Intersection({0, 0, frame.Width(), frame.Height()});
     if (done.Empty())
         return;
     BITMAPINFO info{};
     info.bmiHeader.biSize = sizeof info.bmiHeader;
-    info.bmiHeader.biWidth = done.Width * scale;
-    // Negative: the rows run from the top down, as the class library's do.
-    info.bmiHeader.biHeight = -done.Height * scale;
+    info.bmiHeader.biWidth = frame.Width();
+    // Negative: the rows run from the top down, as the class library's do; the source's y is
+    // then counted from the bottom.
+    info.bmiHeader.biHeight = -frame.Height();
     info.bmiHeader.biPlanes = 1;
     info.bmiHeader.biBitCount = 32;
     info.bmiHeader.biCompression = BI_RGB;
-    SetDIBitsToDevice(dc, done.Left * scale, done.Top * scale, DWORD(done.Width * scale),
-                      DWORD(done.Height * scale), 0, 0, 0, UINT(done.Height * scale),
-                      FScratch.data(), &info, DIB_RGB_COLORS);
+    SetDIBitsToDevice(dc, done.Left, done.Top, DWORD(done.Width), DWORD(done.Height), done.Left,
+                      frame.Height() - done.Bottom(), 0, UINT(frame.Height()),
+                      frame.Pixels().data(), &info, DIB_RGB_COLORS);
 }
 
 void TWin32Desktop::TImpl::DestroyIcons(TWindow& window) {
@@ -414,8 +403,8 @@ LRESULT TWin32Desktop::TImpl::Handle(HWND handle, UINT message, WPARAM wParam, L
             return 0;
         }
         event.Kind = message == WM_LBUTTONDOWN ? TEventKind::MouseDown : TEventKind::MouseUp;
-        event.X = FloorDiv(short(LOWORD(lParam)), window->Scale);
-        event.Y = FloorDiv(short(HIWORD(lParam)), window->Scale);
+        event.X = short(LOWORD(lParam));
+        event.Y = short(HIWORD(lParam));
         event.Shift = ShiftNow();
         if (message == WM_LBUTTONDOWN)
             SetCapture(handle);
@@ -462,22 +451,17 @@ LRESULT TWin32Desktop::TImpl::Handle(HWND handle, UINT message, WPARAM wParam, L
         PAINTSTRUCT paint;
         HDC dc = BeginPaint(handle, &paint);
         const RECT& r = paint.rcPaint;
-        Blit(dc, *window,
-             DeviceToFrame({int(r.left), int(r.top), int(r.right - r.left), int(r.bottom - r.top)},
-                           window->Scale));
+        Blit(dc, *window, {int(r.left), int(r.top), int(r.right - r.left), int(r.bottom - r.top)});
         EndPaint(handle, &paint);
         return 0;
     }
     case 0x02E0: { // WM_DPICHANGED: the window moved to a display of another scale.
-        const int scale = IntegerScaleForDpi(LOWORD(wParam));
+        // It goes where the system suggests; its size is the class library's to choose.
         const auto suggested = reinterpret_cast<const RECT*>(lParam);
-        if (scale != window->Scale) {
-            window->Scale = scale;
-            RECT outer = OuterRect(*window, scale);
-            SetWindowPos(handle, nullptr, suggested->left, suggested->top, outer.right - outer.left,
-                         outer.bottom - outer.top, SWP_NOZORDER | SWP_NOACTIVATE);
-            InvalidateRect(handle, nullptr, FALSE);
-        }
+        SetWindowPos(handle, nullptr, suggested->left, suggested->top, 0, 0,
+                     SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+        event.Kind = TEventKind::ScaleChanged;
+        Queue(event);
         return 0;
     }
     default:
@@ -553,7 +537,6 @@ TWindowId TWin32Desktop::CreateWindow(const TWindowSpec& request) {
     if (!window.Handle)
         throw std::runtime_error("cannot create a window");
     SetWindowLongPtrW(window.Handle, GWLP_USERDATA, LONG_PTR(id));
-    window.Scale = IntegerScaleForDpi(F->DpiOf(window.Handle));
     TImpl::TWindow& stored = F->FWindows[id] = std::move(window);
     F->Resize(stored);
     return id;
@@ -622,7 +605,7 @@ void TWin32Desktop::ShowWindow(TWindowId window, int left, int top, TPlacement p
     if (!w)
         return;
     if (placement == TPlacement::Centred) {
-        // By the frame and the screen in device pixels: in game pixels both are rounded.
+        // By the outer frame that the system has given the window.
         RECT outer{};
         GetWindowRect(w->Handle, &outer);
         const int x =
@@ -631,8 +614,7 @@ void TWin32Desktop::ShowWindow(TWindowId window, int left, int top, TPlacement p
             std::max(0, int(GetSystemMetrics(SM_CYSCREEN) - (outer.bottom - outer.top)) / 2);
         SetWindowPos(w->Handle, nullptr, x, y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
     } else if (left >= 0 && top >= 0) {
-        const int scale = F->SystemScale();
-        SetWindowPos(w->Handle, nullptr, left * scale, top * scale, 0, 0,
+        SetWindowPos(w->Handle, nullptr, left, top, 0, 0,
                      SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
     }
     const bool wasShown = w->Shown;
@@ -683,8 +665,7 @@ void TWin32Desktop::DestroyWindow(TWindowId window) {
 }
 
 TSize TWin32Desktop::ScreenSize() {
-    const int scale = F->SystemScale();
-    return {GetSystemMetrics(SM_CXSCREEN) / scale, GetSystemMetrics(SM_CYSCREEN) / scale};
+    return {GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
 }
 
 double TWin32Desktop::DisplayScale(TWindowId window) {
@@ -696,12 +677,9 @@ TFrameExtents TWin32Desktop::FrameExtents(TWindowId window) {
     TImpl::TWindow* w = F->Find(window);
     if (!w)
         return {};
-    const RECT outer = F->OuterRect(*w, w->Scale);
-    const int scale = w->Scale;
-    auto toFrame = [scale](LONG device) { return int((device + scale - 1) / scale); };
-    return {toFrame(-outer.left), toFrame(-outer.top),
-            toFrame(outer.right - w->ClientSize.Width * scale),
-            toFrame(outer.bottom - w->ClientSize.Height * scale)};
+    const RECT outer = F->OuterRect(*w);
+    return {int(-outer.left), int(-outer.top), int(outer.right - w->ClientSize.Width),
+            int(outer.bottom - w->ClientSize.Height)};
 }
 
 void TWin32Desktop::Present(TWindowId window, const TBitmap& frame,
@@ -844,11 +822,6 @@ TKeyRepeat TWin32Desktop::KeyRepeat() {
     repeat.DelayMs = 250 * (int(std::min(delay, 3u)) + 1);
     repeat.IntervalMs = int(1000.0 / (2.5 + 27.5 * std::min(speed, 31u) / 31.0) + 0.5);
     return repeat;
-}
-
-int TWin32Desktop::Scale(TWindowId window) {
-    TImpl::TWindow* w = F->Find(window);
-    return w ? w->Scale : F->SystemScale();
 }
 
 void* TWin32Desktop::NativeHandle(TWindowId window) {

@@ -8,8 +8,9 @@
 //  [x] windows: fixed-size windows with caption, system menu and minimise button; a box is
 //      owned by its window; a window dragged by its caption moves in the program's own loop,
 //      so that the game goes on meanwhile; a window centred is centred to the device pixel;
-//  [x] the display's whole-number scale: per-monitor DPI aware, every game pixel a square of
-//      scale by scale device pixels; positions and sizes across the seam in game pixels;
+//  [x] the display's scale from its dots per inch: per-monitor DPI aware, so the system
+//      stretches nothing; positions and sizes across the seam are device pixels, and a move to
+//      a display of another scale is told as ScaleChanged;
 //  [x] presenting with SetDIBitsToDevice; lost pixels are painted from the last frame, which
 //      the back end keeps: Windows asks for them with WM_PAINT inside the dispatch of a
 //      message, and again until they are painted, so no Expose goes to the class library;
@@ -75,8 +76,6 @@ public:
     TKeyRepeat KeyRepeat() override;
     bool RepeatsKey(TKey) override { return true; }
 
-    // How many device pixels a game pixel of the window takes across (and down).
-    int Scale(TWindowId window);
     // The window's HWND, for tests that send it messages; null for an unknown window.
     void* NativeHandle(TWindowId window);
     // The application window's HWND.
