@@ -111,9 +111,9 @@ def keep(image, label):
 class Game:
     """The game running under an X server, and the steps that every test begins with."""
 
-    def __init__(self, server, test):
+    def __init__(self, server, test, **environment):
         self.x = server
-        self.program = xh.Program([Config.exe], server.env())
+        self.program = xh.Program([Config.exe], server.env(**environment))
         test.addCleanup(self.program.stop)
         self.program.start()
 

@@ -2,6 +2,7 @@
 
 import os
 import subprocess
+import tempfile
 import unittest
 
 import tarnvelgame as tg
@@ -108,6 +109,47 @@ class FirstStartTest(unittest.TestCase):
         reference = tg.reference_frames("Mabel", [])[0]
         self.assertEqual(frame.differing_pixels(reference), 0,
                          "differs from the headless frame" + tg.keep(frame, "first-frame"))
+
+
+class DesktopScaleTest(unittest.TestCase):
+    """A desktop at 200 % or 300 %: the window is drawn at that whole scale, each pixel of the
+    scene a square, the text at the finer resolution: the frame that the class library
+    composes at that scale."""
+
+    def check(self, scale, resources, **environment):
+        with xh.XServer(width=1600, height=1200) as x:
+            with tempfile.NamedTemporaryFile("w", suffix=".xrdb") as settings:
+                settings.write(resources)
+                settings.flush()
+                x.run("xrdb", "-merge", settings.name)
+            game = tg.Game(x, self, **environment)
+            prompt = game.wait_prompt()
+            x.type("Mabel", window=prompt)
+            x.key("Return")
+            main = game.wait_main()
+            left, top, width, height, _ = x.geometry(main)
+            self.assertEqual((width, height), (521 * scale, 271 * scale))
+            self.assertEqual((left, top), ((1600 - width) // 2, (1200 - height) // 2))
+            reference = tg.reference_frames("Mabel", [], scale=scale)[0]
+            shots = []
+
+            def same():
+                shots.append(game.screenshot(main))
+                return not tg.scaled_frame_faults(shots[-1], reference, scale)
+
+            try:
+                xh.wait_for(same, what=f"the main window's first frame at {scale * 100} %")
+            except xh.HarnessError:
+                self.fail("; ".join(tg.scaled_frame_faults(shots[-1], reference, scale)) +
+                          tg.keep(shots[-1], f"x11-{scale * 100}"))
+            game.close(main)
+            self.assertEqual(game.program.wait_exit(), 0, game.program.output()[1])
+
+    def test_gnome_or_kde_at_200_percent_draws_at_2(self):
+        self.check(2, "Xft.dpi: 192\n", GDK_SCALE="2")
+
+    def test_xft_dpi_288_alone_draws_at_3(self):
+        self.check(3, "Xft.dpi: 288\n")
 
 
 class NoDisplayTest(unittest.TestCase):

@@ -320,7 +320,7 @@ class XServer:
     def env(self, **extra):
         """The environment for a client of this server: a player's, with the display set."""
         env = dict(os.environ)
-        for name in ("SDL_VIDEODRIVER", "WAYLAND_DISPLAY", "XAUTHORITY"):
+        for name in ("SDL_VIDEODRIVER", "WAYLAND_DISPLAY", "XAUTHORITY", "GDK_SCALE"):
             env.pop(name, None)
         env["DISPLAY"] = self.display
         env.update(extra)

@@ -6,6 +6,7 @@
 #include "ui/sdl/SdlSurfaceBlit.h"
 #include "ui/sdl/SessionBusCheck.h"
 #include "ui/sdl/X11Clipboard.h"
+#include "ui/sdl/X11DesktopScale.h"
 #include "ui/sdl/X11ErrorReport.h"
 #include "ui/sdl/X11EventWait.h"
 #include "ui/sdl/X11IconName.h"
@@ -53,8 +54,10 @@ TSdlDesktop::TSdlDesktop(const std::string& applicationName) {
     ReportX11ErrorsOnStandardError();
     ChooseSessionBus(1000);
     OpenSdlDisplay();
-    if (DriverName() == "x11")
+    if (DriverName() == "x11") {
         FQuitSignals = std::make_unique<TQuitSignals>();
+        FDisplayScale = ReadX11DesktopScale();
+    }
     // SDL starts with text input on; the class library turns it on for text fields only.
     SDL_StopTextInput();
 }
@@ -224,7 +227,7 @@ TSize TSdlDesktop::ScreenSize() {
 }
 
 double TSdlDesktop::DisplayScale(TWindowId) {
-    return 1;
+    return FDisplayScale;
 }
 
 TFrameExtents TSdlDesktop::FrameExtents(TWindowId window) {

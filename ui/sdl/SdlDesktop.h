@@ -6,6 +6,7 @@
 //      shown with the outer frame at the place given; the screen is display 0's bounds, frame
 //      extents the window manager's; a window another client destroys is closed, one it
 //      withdraws is shown again, and hiding and showing agree with what the X server has;
+//  [x] the display's scale on X11 is the desktop's (X11DesktopScale.h); SDL scales nothing;
 //  [x] presenting into the window surface, the changed rectangles only; Expose when SDL says
 //      the pixels were lost, one for all that are queued for a window;
 //  [x] the display's frames: the refresh rate of the window's display;
@@ -121,4 +122,6 @@ private:
     std::vector<unsigned long> FUnmapped;
     // The X window that SDL owns the clipboard with, once the program has copied something.
     unsigned long FClipboardOwner = 0;
+    // The desktop's scale, read at start-up.
+    double FDisplayScale = 1;
 };

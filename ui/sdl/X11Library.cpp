@@ -36,7 +36,8 @@ TX11Library* Load() {
                  Find(library, "XGetKeyboardControl", x.GetKeyboardControl) &&
                  Find(library, "XKeysymToKeycode", x.KeysymToKeycode) &&
                  Find(library, "XGetWindowAttributes", x.GetWindowAttributes) &&
-                 Find(library, "XWithdrawWindow", x.WithdrawWindow);
+                 Find(library, "XWithdrawWindow", x.WithdrawWindow) &&
+                 Find(library, "XResourceManagerString", x.ResourceManagerString);
     return found ? &x : nullptr;
 }
 

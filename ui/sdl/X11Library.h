@@ -35,6 +35,7 @@ struct TX11Library {
     decltype(&XKeysymToKeycode) KeysymToKeycode = nullptr;
     decltype(&XGetWindowAttributes) GetWindowAttributes = nullptr;
     decltype(&XWithdrawWindow) WithdrawWindow = nullptr;
+    decltype(&XResourceManagerString) ResourceManagerString = nullptr;
 
     // The library, or null when it cannot be loaded or lacks one of the functions.
     static const TX11Library* Get();
