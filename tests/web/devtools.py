@@ -144,9 +144,9 @@ def chromium_path():
 class Browser:
     """Headless Chromium with one page, driven over the DevTools protocol."""
 
-    def __init__(self, width=1280, height=800):
+    def __init__(self, width=1280, height=800, options=()):
         self.profile = tempfile.mkdtemp(prefix="tarnvel-chromium-")
-        args = [chromium_path(), "--headless=new", "--remote-debugging-port=0",
+        args = [chromium_path(), *options, "--headless=new", "--remote-debugging-port=0",
                 f"--user-data-dir={self.profile}", f"--window-size={width},{height}",
                 "--no-first-run", "--no-default-browser-check", "--disable-extensions",
                 "--disable-background-networking", "--disable-component-update",

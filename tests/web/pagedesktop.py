@@ -3,7 +3,9 @@ the desktop look at an X server: the same calls, so that their players play in t
 
 A window is a canvas of the page, named by its caption (the page's title for the main window);
 its geometry is its outer frame's (a box's caption bar and border included), in the game's
-pixels from the main window's top left corner; screenshots are the canvas's own pixels; keys are real key events, dispatched by the browser to the page."""
+pixels from the main window's top left corner; screenshots are the canvas's own pixels, the
+device pixels of the window at the page's scale; keys are real key events, dispatched by the
+browser to the page."""
 
 import base64
 import re
@@ -46,7 +48,7 @@ RECT_JS = """(() => {
   const main = TarnvelDesktop.main || w;
   if (!w) return null;
   const r = w.frame.getBoundingClientRect(), m = main.canvas.getBoundingClientRect();
-  const s = TarnvelDesktop.scale;
+  const s = TarnvelDesktop.scale / TarnvelDesktop.ratio;
   return [(r.left - m.left) / s, (r.top - m.top) / s, r.width / s, r.height / s, s,
           r.left, r.top];
 })()"""
@@ -104,6 +106,7 @@ class PageDesktop:
         return tuple(round(v) for v in rect[:4])
 
     def scale(self):
+        """Device pixels to each of the game's."""
         return self.browser.evaluate("TarnvelDesktop.scale")
 
     def screen_size(self):

@@ -61,7 +61,8 @@ class Harness:
     def canvas_point(self, window, x, y):
         left, top, scale = self.browser.evaluate(
             "(() => { const r = document.getElementById('tarnvel-window-%d')"
-            ".getBoundingClientRect(); return [r.left, r.top, TarnvelDesktop.scale]; })()"
+            ".getBoundingClientRect(); return [r.left, r.top, "
+            "TarnvelDesktop.scale / TarnvelDesktop.ratio]; })()"
             % window)
         return left + (x + 0.5) * scale, top + (y + 0.5) * scale
 

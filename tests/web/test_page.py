@@ -55,26 +55,17 @@ class PageTest(wh.PageTestCase):
                           deviceScaleFactor=1, mobile=False)
 
     def shown_on_screen(self, window):
-        """The window as the page shows it, one block of scale by scale screen pixels for each
-        of its pixels, or a failure where a block is not one colour."""
-        left, top, width, height, scale = self.browser.evaluate(
+        """The window as the page shows it on the screen: the canvas's pixels are the screen's
+        own (drawn at the page's scale), so nothing may be smoothed or stretched."""
+        left, top, width, height = self.browser.evaluate(
             "(() => { const r = document.getElementById('tarnvel-window-%d')"
-            ".getBoundingClientRect(); return [r.left, r.top, r.width, r.height, "
-            "TarnvelDesktop.scale]; })()" % window)
+            ".getBoundingClientRect(); return [r.left, r.top, r.width, r.height]; })()"
+            % window)
         shot = self.browser.call("Page.captureScreenshot", format="png", clip={
             "x": left, "y": top, "width": width, "height": height, "scale": 1})
         w, h, rgb = dt.decode_png(base64.b64decode(shot["data"]))
-        screen = xh.Image(w, h, rgb)
         self.assertEqual((w, h), (round(width), round(height)))
-        small = bytearray()
-        for y in range(0, h, scale):
-            for x in range(0, w, scale):
-                colour = screen.pixel(x, y)
-                block = {screen.pixel(x + i, y + j) for i in range(scale) for j in range(scale)}
-                self.assertEqual(block, {colour}, f"the screen pixels of ({x // scale}, "
-                                 f"{y // scale}) at scale {scale} differ: smoothed")
-                small += bytes(colour)
-        return xh.Image(w // scale, h // scale, bytes(small))
+        return xh.Image(w, h, rgb)
 
     def test_the_prompt_comes_at_once_at_the_largest_whole_scale_in_square_pixels(self):
         # (viewport, scale): the main window is 521 by 271 pixels.
@@ -109,12 +100,30 @@ class PageTest(wh.PageTestCase):
                 self.assertEqual(centre[2:], [521 * scale, 271 * scale])
                 self.assertEqual(self.browser.evaluate("[scrollX, scrollY]"), [0, 0])
 
+    def canvas_place(self, element):
+        """(left, top, width, height) of a canvas on the screen."""
+        return tuple(round(v) for v in self.browser.evaluate(
+            "(() => { const r = document.getElementById('%s').getBoundingClientRect(); "
+            "return [r.left, r.top, r.width, r.height]; })()" % element))
+
+    def picture_pixels(self):
+        """The page's picture of the first frame, in the game's pixels."""
+        width, height, rgb = self.browser.evaluate(pd.PIXELS_JS.replace(
+            "TarnvelDesktop.windows.get(%d)", "TarnvelDesktop.picture"))
+        return xh.Image(width, height, base64.b64decode(rgb))
+
     def test_before_the_program_comes_the_page_shows_its_first_frame_to_the_pixel(self):
+        # The picture is the first frame at 1, each of its pixels a square of the page's
+        # scale; the program's own first frame takes its place, the same but for its text,
+        # which the program draws at the page's scale.
         for width, height in ((1280, 800), (700, 500)):
             with self.subTest(viewport=(width, height)):
                 self.viewport(width, height)
                 self.start_with_the_program_held()
+                scale = self.x.scale()
                 picture = self.screen()
+                place = self.canvas_place("tarnvel-picture")
+                self.assertEqual(picture.crop(*place), tg.enlarged(self.picture_pixels(), scale))
                 self.go_on_loading()
                 prompt = self.game.wait_prompt()
                 dt.wait_for(lambda: self.browser.evaluate(
@@ -123,9 +132,19 @@ class PageTest(wh.PageTestCase):
                     what="the program's own first frame")
                 self.assertTrue(self.x.is_viewable(prompt))
                 program = self.screen()
-                self.assertEqual(program, picture, "the program's first frame" +
-                                 tg.keep(program, "program-first") +
-                                 tg.keep(picture, "page-picture"))
+                self.assertEqual(self.canvas_place(f"tarnvel-window-{prompt}"), place)
+                self.assertEqual(program.crop(*place), self.x.screenshot(prompt))
+                if scale == 1:
+                    self.assertEqual(program, picture, "the program's first frame" +
+                                     tg.keep(program, "program-first") +
+                                     tg.keep(picture, "page-picture"))
+                    continue
+                # Around the window, the page is the same to the pixel.
+                left, top, w, h = place
+                for area in ((0, 0, picture.width, top), (0, top, left, h),
+                             (left + w, top, picture.width - left - w, h),
+                             (0, top + h, picture.width, picture.height - top - h)):
+                    self.assertEqual(program.crop(*area), picture.crop(*area), f"around {area}")
 
     def test_keys_typed_before_the_program_comes_reach_its_prompt(self):
         typed = self.prompt_after(lambda prompt: self.x.type("Zed", window=prompt))
@@ -173,15 +192,19 @@ class PageTest(wh.PageTestCase):
     def test_the_main_window_shows_the_frame_of_the_desktop_and_follows_a_resize(self):
         self.viewport(1280, 800)
         game = self.start()
-        frames = tg.reference_frames(NAME, [])
         main = game.start_through_prompt(NAME)
         self.assertEqual(self.browser.evaluate("document.title"), "Vorns of Tarnvel")
         first = game.main_frame(main)
-        self.assertEqual(first, frames[0], "the first frame" + tg.keep(first, "page-first"))
+        self.assertEqual(first, tg.reference_frames(NAME, [], scale=2)[0],
+                         "the first frame" + tg.keep(first, "page-first"))
         self.assertEqual(self.shown_on_screen(main), first)
+        # Larger, the page draws the game at 3: the program composes its frame anew.
         self.viewport(1600, 830)
         dt.wait_for(lambda: self.x.scale() == 3, what="the scale to follow the viewport")
-        self.assertEqual(self.shown_on_screen(main), first)
+        at_3 = tg.reference_frames(NAME, [], scale=3)[0]
+        shown = dt.wait_for(lambda: (lambda shot: shot if shot == at_3 else None)(
+            self.x.screenshot(main)), what="the frame drawn at 3")
+        self.assertEqual(self.shown_on_screen(main), shown)
 
     def test_without_the_focus_the_page_says_click_to_play(self):
         # A headless page has no focus until it is given it, as a window in the background.

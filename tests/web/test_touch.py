@@ -113,11 +113,12 @@ class TouchTest(wh.PageTestCase):
         self.assertLessEqual(area[3], keys[1], "the game is under the keys")
         self.assertEqual(keys[2:], [PHONE["width"], PHONE["height"]])
         self.assertLessEqual(scroll[0], PHONE["width"])
-        # Whole device pixels for each of the game's.
-        self.assertEqual(b.evaluate("TarnvelDesktop.scale * devicePixelRatio % 1"), 0)
+        # Whole device pixels for each of the game's: the scale is a whole number of them.
+        self.assertEqual(b.evaluate("TarnvelDesktop.scale % 1"), 0)
         # The prompt, its Cancel included, is on the screen.
         left, top, width, height = game.x.geometry(prompt)
-        self.assertLessEqual(area[0] + (left + width) * game.x.scale(), PHONE["width"])
+        css_scale = game.x.scale() / PHONE["deviceScaleFactor"]
+        self.assertLessEqual(area[0] + (left + width) * css_scale, PHONE["width"])
 
         main = game.start_through_prompt("Zed")
         game.main_frame(main)

@@ -17,9 +17,10 @@ class Site:
 
 
 class PageTestCase(unittest.TestCase):
-    """A test with its own browser and the site served on a loopback port."""
+    """A test with its own browser and the site served on a loopback port. The window fits
+    the game at 1 only, so that the desktop's players read it in the game's pixels."""
 
-    width, height = 1280, 800
+    width, height = 1000, 600
 
     def setUp(self):
         self.site = dt.Site(Site.folder)

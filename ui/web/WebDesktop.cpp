@@ -6,6 +6,7 @@
 #include <emscripten/html5.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <string>
 #include <string_view>
@@ -31,7 +32,9 @@ EM_JS(void, WebResizeWindow, (int id, int width, int height), {
 EM_JS(void, WebDestroyWindow, (int id), { TarnvelDesktop.destroyWindow(id); });
 EM_JS(int, WebScreenWidth, (), { return TarnvelDesktop.screenSize()[0]; });
 EM_JS(int, WebScreenHeight, (), { return TarnvelDesktop.screenSize()[1]; });
-EM_JS(double, WebScale, (), { return TarnvelDesktop.scale; });
+EM_JS(int, WebScale, (), { return TarnvelDesktop.scale; });
+EM_JS(double, WebRatio, (), { return TarnvelDesktop.ratio; });
+EM_JS(int, WebTakeScaleChange, (), { return TarnvelDesktop.takeScaleChange(); });
 EM_JS(void, WebPresent, (int id, const std::uint8_t* rgba, int width, int height,
                          const int* rects, int count), {
     TarnvelDesktop.present(id, HEAPU8.subarray(rgba, rgba + width * height * 4), width,
@@ -201,13 +204,13 @@ int TWebDesktop::OnMouse(int type, const EmscriptenMouseEvent* mouse, void* data
     TWebDesktop& desktop = *window.Desktop;
     if (desktop.FEnded || mouse->button != 0)
         return false;
-    // The page shows the canvas scaled, up by a whole number or, on a small screen, down.
-    const double scale = WebScale() > 0 ? WebScale() : 1;
+    // The canvas is in device pixels; the event tells CSS pixels.
+    const double ratio = WebRatio();
     TEvent event;
     event.Kind = type == EMSCRIPTEN_EVENT_MOUSEDOWN ? TEventKind::MouseDown : TEventKind::MouseUp;
     event.Window = window.Id;
-    event.X = int(double(mouse->targetX) / scale);
-    event.Y = int(double(mouse->targetY) / scale);
+    event.X = int(std::floor(double(mouse->targetX) * ratio));
+    event.Y = int(std::floor(double(mouse->targetY) * ratio));
     event.Shift = ShiftOf(mouse->shiftKey, mouse->ctrlKey, mouse->altKey);
     desktop.Queue(event);
     return true;
@@ -347,7 +350,7 @@ TSize TWebDesktop::ScreenSize() {
 }
 
 double TWebDesktop::DisplayScale(TWindowId) {
-    return 1;
+    return WebScale();
 }
 
 TFrameExtents TWebDesktop::FrameExtents(TWindowId) {
@@ -393,9 +396,23 @@ void TWebDesktop::TakeDisplayFrame() {
 }
 
 bool TWebDesktop::WaitEvent(TEvent& event, int timeoutMs) {
+    // A resize or a zoom that changed the scale reaches every window; the page wakes the wait
+    // to say so.
+    auto takeScaleChange = [this] {
+        if (!WebTakeScaleChange() || FEnded)
+            return;
+        for (const auto& [id, window] : FWindows) {
+            TEvent changed;
+            changed.Kind = TEventKind::ScaleChanged;
+            changed.Window = id;
+            FQueue.push_back(changed);
+        }
+    };
+    takeScaleChange();
     TakeDisplayFrame();
     if (FQueue.empty() && timeoutMs != 0) {
         WebWait(timeoutMs);
+        takeScaleChange();
         TakeDisplayFrame();
     }
     if (FQueue.empty())

@@ -7,7 +7,9 @@
 //  [x] windows: a canvas each in the page's desktop element, the main window's caption as the
 //      page's title, boxes centred over the main window with their caption above them; the
 //      page is its own window manager (TWindowStack says which window has the keyboard);
-//  [x] the screen is the browser's viewport in the game's pixels (the page scales them up);
+//  [x] the screen is the browser's viewport in device pixels; the display's scale is the
+//      largest whole scale at which the game fits it (WebDesktop.js), told anew when the page is
+//      resized or zoomed;
 //  [x] presenting into the window's canvas with putImageData;
 //  [ ] Expose: a canvas never loses its pixels, so none is sent;
 //  [x] DisplayFrame on requestAnimationFrame; none in a hidden tab, which gets no frames;

@@ -12,13 +12,20 @@ var TarnvelDesktop = {
   picture: null,
   earlyKeys: [],
   listening: false,
+  // Device pixels to a pixel of the game, a whole number, and the browser's device pixels to
+  // a CSS pixel, which need not be one: the game is sized and placed in whole device pixels.
   scale: 1,
+  ratio: 1,
+  scaleChanged: false,
   // A box's border and caption bar, in the game's pixels: this script sizes them, so that it
   // knows where a box goes without asking the page to lay itself out first.
   boxBorder: 1,
   captionHeight: 20,
   areaWidth: 0,
   areaHeight: 0,
+  // Where the game's area starts on the page, in device pixels.
+  areaLeft: 0,
+  areaTop: 0,
   waker: null,
   frameShown: false,
   wakeTimer: 0,
@@ -33,7 +40,8 @@ var TarnvelDesktop = {
 
   // A window's frame, hidden and not yet on the page: role 0 is the main window, any other a
   // box, which has its caption above its canvas. It goes on the page once laid out, so that
-  // reading the viewport's size for the layout makes the browser lay out nothing new.
+  // reading the viewport's size for the layout makes the browser lay out nothing new. The
+  // program's windows are sized in device pixels, at the scale of the time.
   //
   // Over the canvas lies what the window shows in words (describe), for screen readers and
   // input methods: invisible, in the game's pixels, scaled as the canvas is. The main window
@@ -47,7 +55,6 @@ var TarnvelDesktop = {
     frame.style.outline = 'none';
     let title = null;
     if (role !== 0) {
-      frame.style.borderStyle = 'solid';
       title = document.createElement('div');
       title.className = 'tarnvel-caption';
       title.textContent = caption;
@@ -72,7 +79,8 @@ var TarnvelDesktop = {
     const words = document.createElement('div');
     words.className = 'tarnvel-words';
     Object.assign(words.style, {
-      position: 'absolute', left: '0', top: '0', width: width + 'px', height: height + 'px',
+      position: 'absolute', left: '0', top: '0', width: width / this.scale + 'px',
+      height: height / this.scale + 'px',
       transform: 'scale(var(--tarnvel-scale, 1))', transformOrigin: '0 0', overflow: 'hidden',
       color: 'transparent', pointerEvents: 'none', lineHeight: 'normal', contain: 'strict',
       font: '11px "Liberation Sans", Arial, sans-serif', whiteSpace: 'pre'});
@@ -82,7 +90,8 @@ var TarnvelDesktop = {
       words.style.clipPath = 'inset(50%)';
     client.append(canvas, words);
     frame.appendChild(client);
-    return {role, frame, title, canvas, words, width, height, items: [], composing: false,
+    return {role, frame, title, canvas, words, width, height, scale: this.scale, zoom: 1,
+            items: [], composing: false,
             context: canvas.getContext('2d', {alpha: false})};
   },
 
@@ -399,6 +408,9 @@ var TarnvelDesktop = {
       return;
     w.width = w.canvas.width = width;
     w.height = w.canvas.height = height;
+    w.scale = this.scale;
+    w.words.style.width = width / w.scale + 'px';
+    w.words.style.height = height / w.scale + 'px';
     this.layout();
   },
 
@@ -442,69 +454,143 @@ var TarnvelDesktop = {
     return [window.innerWidth, Math.max(0, window.innerHeight - this.reservedBottom)];
   },
 
-  // The viewport in the game's pixels.
+  // The part of the viewport that the game may use, in device pixels.
   screenSize() {
     const area = this.viewportArea();
-    return [Math.floor(area[0] / this.scale), Math.floor(area[1] / this.scale)];
+    return [Math.floor(area[0] * this.ratio), Math.floor(area[1] * this.ratio)];
   },
 
-  // The largest whole scale at which the game fits, at least 1; on a viewport too small for
-  // the game's own size (a phone's), the largest whole number of device pixels for each of
-  // the game's. Where not even one device pixel fits, the game keeps its size, and the page
-  // scrolls.
-  fitScale(fit) {
-    const ratio = window.devicePixelRatio || 1;
-    if (fit >= 1 || fit * ratio < 1)
-      return Math.max(1, Math.floor(fit));
-    return Math.floor(fit * ratio) / ratio;
+  // A length of device pixels in CSS pixels, in the sixty-fourths of a CSS pixel that the
+  // browser lays out in, so that lengths laid end to end add up exactly.
+  cssLength(devicePixels) {
+    return Math.round(devicePixels / this.ratio * 64) / 64;
   },
 
-  // The largest whole scale at which the game fits the viewport, at least 1. The page may
-  // give the main window's size on the desktop element (data-width, data-height), so that a
-  // box shown before the main window has the scale and the place it will have later.
-  layout() {
-    const root = this.root();
-    const width = this.main ? this.main.width : Number(root.dataset.width);
-    const height = this.main ? this.main.height : Number(root.dataset.height);
-    this.areaWidth = width > 0 && height > 0 ? width : 0;
-    this.areaHeight = width > 0 && height > 0 ? height : 0;
-    if (width > 0 && height > 0) {
-      const area = this.viewportArea(), areaWidth = area[0], areaHeight = area[1];
-      this.scale = this.fitScale(Math.min(areaWidth / width, areaHeight / height));
-      root.style.width = width * this.scale + 'px';
-      root.style.height = height * this.scale + 'px';
-      root.style.left = Math.max(0, Math.floor((areaWidth - width * this.scale) / 2)) + 'px';
-      root.style.top = Math.max(0, Math.floor((areaHeight - height * this.scale) / 2)) + 'px';
-    }
-    const all = [...this.windows.values()];
-    if (this.picture)
-      all.push(this.picture);
-    for (const w of all) {
-      w.canvas.style.width = w.width * this.scale + 'px';
-      w.canvas.style.height = w.height * this.scale + 'px';
-      if (w.title) {
-        w.frame.style.width = w.width * this.scale + 'px';
-        w.frame.style.borderWidth = this.boxBorder * this.scale + 'px';
-        w.title.style.height = w.title.style.lineHeight = this.captionHeight * this.scale + 'px';
+  css(devicePixels) {
+    return this.cssLength(devicePixels) + 'px';
+  },
+
+  // A canvas's size of device pixels in CSS pixels, rounded up to the sixty-fourths of a CSS
+  // pixel that the browser lays out in: a canvas a hair short would blend its last pixels with
+  // what lies beside it.
+  canvasCss(devicePixels) {
+    return Math.ceil(devicePixels / this.ratio * 64 - 1e-6) / 64 + 'px';
+  },
+
+  // A place near `ideal`, in device pixels, where the browser paints a canvas pixel for pixel:
+  // a whole CSS pixel if one is near (the browser moves a canvas that starts in the second half
+  // of a CSS pixel, or smooths its edges), else the place with the smallest part of one.
+  wholePlace(ideal) {
+    const centre = Math.max(0, Math.round(ideal));
+    let best = centre, bestPart = 1;
+    for (let k = Math.max(0, centre - 16); k <= centre + 16; ++k) {
+      // The browser's ratio may be a float's nearest to a decimal: 1.1 reads 1.10000002.
+      const css = k / this.ratio;
+      const part = css - Math.floor(css + 1e-4);
+      const better = part < bestPart - 1e-6 ||
+                     (part < bestPart + 1e-6 && Math.abs(k - ideal) < Math.abs(best - ideal));
+      if (better) {
+        best = k;
+        bestPart = Math.max(part, 0);
       }
     }
-    document.documentElement.style.setProperty('--tarnvel-scale', String(this.scale));
+    return best;
+  },
+
+  // A window's size on the screen in device pixels: a canvas pixel is zoom device pixels, one
+  // in the program's windows, the scale in the picture, which is in the game's pixels.
+  deviceWidth(w) {
+    return w.width * w.zoom;
+  },
+
+  deviceHeight(w) {
+    return w.height * w.zoom;
+  },
+
+  // The largest whole scale at which the game fits the viewport in device pixels, so that each
+  // of the game's pixels is a square of whole device pixels at any zoom, on a phone's small
+  // viewport too. Where not even one device pixel fits, the game keeps its size, and the page
+  // scrolls. The page may give the main window's size on the desktop element (data-width,
+  // data-height), so that a box shown before the main window has the scale and the place it
+  // will have later. The program is told when the scale has changed, and draws its windows
+  // anew at it.
+  layout() {
+    const root = this.root();
+    this.ratio = window.devicePixelRatio > 0 ? window.devicePixelRatio : 1;
+    const width = this.main ? this.main.width / this.main.scale : Number(root.dataset.width);
+    const height = this.main ? this.main.height / this.main.scale : Number(root.dataset.height);
+    this.areaWidth = width > 0 && height > 0 ? width : 0;
+    this.areaHeight = width > 0 && height > 0 ? height : 0;
+    const before = this.scale;
+    if (width > 0 && height > 0) {
+      const screen = this.screenSize(), viewWidth = screen[0], viewHeight = screen[1];
+      // A hair over the fit guards against a ratio that the browser rounds, as 1.1 * 521.
+      const fit = Math.min(viewWidth / width, viewHeight / height) + 1e-9;
+      this.scale = Math.max(1, Math.floor(fit));
+      root.style.width = this.css(width * this.scale);
+      root.style.height = this.css(height * this.scale);
+      this.areaLeft = this.wholePlace(Math.max(0, (viewWidth - width * this.scale) / 2));
+      this.areaTop = this.wholePlace(Math.max(0, (viewHeight - height * this.scale) / 2));
+      root.style.left = this.css(this.areaLeft);
+      root.style.top = this.css(this.areaTop);
+    }
+    const all = [...this.windows.values()];
+    if (this.picture) {
+      this.picture.zoom = this.scale;
+      all.push(this.picture);
+    }
+    for (const w of all) {
+      w.canvas.style.width = this.canvasCss(this.deviceWidth(w));
+      w.canvas.style.height = this.canvasCss(this.deviceHeight(w));
+      if (w.title) {
+        w.frame.style.width = this.canvasCss(this.deviceWidth(w));
+        // The border is the frame's background around its padding: the browser rounds a
+        // border's width to whole CSS pixels, which would move the canvas off whole device
+        // pixels.
+        w.frame.style.padding = this.css(this.boxBorder * this.scale);
+        w.title.style.height = w.title.style.lineHeight =
+            this.css(this.captionHeight * this.scale);
+      }
+    }
+    // CSS pixels to a pixel of the game, for the looks of the page's own elements.
+    document.documentElement.style.setProperty('--tarnvel-scale',
+                                               String(this.scale / this.ratio));
     for (const w of all)
       this.centre(w);
+    if (this.scale !== before && this.windows.size > 0) {
+      this.scaleChanged = true;
+      this.wake();
+    }
     window.dispatchEvent(new CustomEvent('tarnvel-layout', {detail: this.scale}));
   },
 
-  // A box in the middle of the game's area, on whole pixels.
+  // Whether the scale has changed since the program last asked.
+  takeScaleChange() {
+    const changed = this.scaleChanged;
+    this.scaleChanged = false;
+    return changed;
+  },
+
+  // A box in the middle of the game's area, its canvas on whole device pixels.
   centre(w) {
     if (w.role === 0)
       return;
     const root = this.root();
-    const areaWidth = this.areaWidth ? this.areaWidth * this.scale : root.offsetWidth;
-    const areaHeight = this.areaHeight ? this.areaHeight * this.scale : root.offsetHeight;
-    const width = (w.width + 2 * this.boxBorder) * this.scale;
-    const height = (w.height + this.captionHeight + 2 * this.boxBorder) * this.scale;
-    w.frame.style.left = Math.floor((areaWidth - width) / 2) + 'px';
-    w.frame.style.top = Math.floor((areaHeight - height) / 2) + 'px';
+    const areaWidth =
+        this.areaWidth ? this.areaWidth * this.scale : root.offsetWidth * this.ratio;
+    const areaHeight =
+        this.areaHeight ? this.areaHeight * this.scale : root.offsetHeight * this.ratio;
+    const border = this.boxBorder * this.scale, caption = this.captionHeight * this.scale;
+    const width = this.deviceWidth(w) + 2 * border;
+    const height = this.deviceHeight(w) + caption + 2 * border;
+    // The canvas's place on the page, then its frame's in the game's area, so that the frame's
+    // place, its border and its caption bar add up to the canvas's place exactly.
+    const left = this.wholePlace(this.areaLeft + (areaWidth - width) / 2 + border);
+    const top = this.wholePlace(this.areaTop + (areaHeight - height) / 2 + border + caption);
+    w.frame.style.left = this.cssLength(left) - this.cssLength(this.areaLeft) -
+                         this.cssLength(border) + 'px';
+    w.frame.style.top = this.cssLength(top) - this.cssLength(this.areaTop) -
+                        this.cssLength(border) - this.cssLength(caption) + 'px';
   },
 
   present(id, rgba, width, height, rects) {
@@ -774,6 +860,13 @@ document.head.appendChild(document.createElement('style')).textContent =
 window.addEventListener('resize', () => TarnvelDesktop.layout());
 window.addEventListener('focus', () => TarnvelDesktop.focusWords());
 document.addEventListener('visibilitychange', () => TarnvelDesktop.timers.moved());
+// A zoom changes the device pixels to a CSS pixel, which no resize need tell.
+(function watchRatio() {
+  matchMedia('(resolution: ' + devicePixelRatio + 'dppx)').addEventListener('change', () => {
+    TarnvelDesktop.layout();
+    watchRatio();
+  }, {once: true});
+})();
 for (const type of ['keydown', 'keyup'])
   window.addEventListener(type, (event) => TarnvelDesktop.keepEarlyKey(event), true);
 document.addEventListener('keydown', (event) => {
