@@ -8,8 +8,10 @@
 #include <cstdint>
 #include <limits>
 
-TBenchProgram::TBenchProgram(TRandomGenerator* random) : FSetsRandom(random != nullptr) {
+TBenchProgram::TBenchProgram(TRandomGenerator* random, int scale)
+    : Desk(TSize{1024 * scale, 768 * scale}), FSetsRandom(random != nullptr) {
     InitializeVorns();
+    Desk.SetDisplayScale(scale);
     if (random)
         SetRandomGenerator(random);
     Desk.SetFrameHoldMs(0);

@@ -13,7 +13,8 @@
 class TBenchProgram {
 public:
     // The game draws from `random` from the start-up on; without one, from the run time's own.
-    explicit TBenchProgram(TRandomGenerator* random = nullptr);
+    // The display is at `scale` (2 for 200 %), on a screen that many times 1024 by 768.
+    explicit TBenchProgram(TRandomGenerator* random = nullptr, int scale = 1);
     ~TBenchProgram();
     TBenchProgram(const TBenchProgram&) = delete;
     TBenchProgram& operator=(const TBenchProgram&) = delete;
@@ -23,7 +24,7 @@ public:
     // A box the script did not expect, or the program ended: the figures are not of a game.
     bool Failed() const { return !Desk.Failures().empty() || FApp->Terminated(); }
 
-    THeadlessDesktop Desk;
+    THeadlessDesktop Desk{TSize{1024, 768}};
     TGlyphFontEngine Fonts;
 
 private:
