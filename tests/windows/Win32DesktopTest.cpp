@@ -142,6 +142,24 @@ TEST_F(Win32DesktopTest, AltF4AsksToCloseAndALoneAltLeavesNoMenuMode) {
     EXPECT_TRUE(IsWindow(Handle)) << "the window closed without the class library";
 }
 
+// Moved to a display of another scale, the window goes where Windows suggests, keeps its size
+// until the class library gives it the one of the new scale, and the library is told.
+TEST_F(Win32DesktopTest, AMoveToAnotherDisplaysScaleIsToldAndTheWindowGoesWhereSuggested) {
+    RECT before{};
+    GetWindowRect(Handle, &before);
+    RECT suggested{40, 30, 40 + 700, 30 + 400};
+    SendMessageW(Handle, 0x02E0 /* WM_DPICHANGED */, MAKEWPARAM(192, 192), LPARAM(&suggested));
+    const std::optional<TEvent> changed = Only(TEventKind::ScaleChanged);
+    ASSERT_TRUE(changed);
+    EXPECT_EQ(changed->Window, Window);
+    RECT after{};
+    GetWindowRect(Handle, &after);
+    EXPECT_EQ(after.left, 40);
+    EXPECT_EQ(after.top, 30);
+    EXPECT_EQ(after.right - after.left, before.right - before.left);
+    EXPECT_EQ(after.bottom - after.top, before.bottom - before.top);
+}
+
 TEST_F(Win32DesktopTest, TheClipboardCarriesUnicodeText) {
     const std::string text = "Mabel \xC3\xA9\xE2\x82\xAC \xF0\x9F\x9A\x97";
     Desktop.SetClipboardText(text);
