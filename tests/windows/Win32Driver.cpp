@@ -76,10 +76,16 @@ void TWin32Driver::RepeatHeldKeys() {
         for (auto it = FHeld.begin(); it != FHeld.end(); ++it)
             if (it->second < next->second)
                 next = it;
-        if (FChanged.wait_until(lock, next->second) == std::cv_status::timeout) {
-            SendKey(next->first, false);
-            next->second += std::chrono::milliseconds(FDesktop.KeyRepeat().IntervalMs);
-        }
+        const TKey key = next->first;
+        const auto due = next->second;
+        FChanged.wait_until(lock, due);
+        // A release may have come while this thread waited, also one that met the deadline:
+        // only a key still held, and due, repeats.
+        auto held = FHeld.find(key);
+        if (held == FHeld.end() || std::chrono::steady_clock::now() < held->second)
+            continue;
+        SendKey(key, false);
+        held->second += std::chrono::milliseconds(FDesktop.KeyRepeat().IntervalMs);
     }
 }
 
