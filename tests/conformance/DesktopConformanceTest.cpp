@@ -56,6 +56,14 @@ public:
             return s.Kind == kind && (key == 0 || s.Key == key);
         }));
     }
+    // The events seen, one a line with the time they came, for a failure to show.
+    std::string Story() const {
+        std::string story;
+        for (const TSeen& s : Seen)
+            story += "\n  " + std::to_string(s.At) + " ms: kind " + std::to_string(int(s.Kind)) +
+                     " key " + std::to_string(s.Key) + (s.Repeat ? " repeat" : "");
+        return story;
+    }
     std::vector<TSeen> Seen;
 };
 
@@ -208,7 +216,8 @@ TEST_P(DesktopConformance, HeldKeysRepeatAtTheDesktopsRateModifiersTooAndStopOnR
                 presses.push_back(seen);
         EXPECT_FALSE(presses.front().Repeat);
         EXPECT_TRUE(std::all_of(presses.begin() + 1, presses.end(),
-                                [](const TSeen& s) { return s.Repeat; }));
+                                [](const TSeen& s) { return s.Repeat; }))
+            << "pressed at " << pressed << ", released at " << released << main.Story();
         // One repeat an interval at most, 11 in the delay and ten intervals (and one for the
         // moments the clocks are read): a key that the window system repeats is not also
         // repeated by the library.
