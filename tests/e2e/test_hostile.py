@@ -8,6 +8,7 @@ What is asserted is that it acts at all, with exit code 0 where it ends.
 """
 
 import concurrent.futures
+import contextlib
 import os
 import random
 import signal
@@ -254,31 +255,27 @@ class HostileDesktopTest(unittest.TestCase):
     def test_an_x_server_that_never_answers_is_named_and_sigterm_obeyed(self):
         # No bus address, as in a session over SSH: the bus library would start a bus through
         # the display, and that waits on it for ever. The game must give up on the display
-        # with no bus started.
+        # with no bus started. A display on TCP and one on this machine's sockets are checked
+        # in different ways.
         xh.require_tools("dbus-launch")
-        with socket.socket() as server:
-            for number in range(60, 160):
-                try:
-                    server.bind(("127.0.0.1", 6000 + number))
-                    break
-                except OSError:
-                    continue
-            server.listen(8)
-            mark = f"tarnvel-silent-display-{os.getpid()}-{number}"
-            env = {"PATH": os.environ.get("PATH", "/usr/bin:/bin"),
-                   "DISPLAY": f"127.0.0.1:{number}", MARK: mark}
-            started = time.monotonic()
-            code, lines = self.run_program(env)
-            print(f"\nthe silent display given up after {time.monotonic() - started:.2f} s")
-            self.assertEqual(code, 1, lines)
-            self.assertEqual(len(lines), 1, lines)
-            self.assertIn("cannot open a display", lines[0])
-            self.assertIn(f"X server 127.0.0.1:{number} does not answer", lines[0])
-            # Looked for while the display still takes connections: a bus started through it
-            # would be waiting on it yet.
-            self.assertEqual(processes_marked(mark), [], "left running after the game")
-            code, lines = self.run_program(env, signal_after=1.0)
-            self.assertEqual(code, -15, lines)
+        for where in ("TCP", "a local socket"):
+            with self.subTest(where=where), silent_display(where == "TCP") as display:
+                mark = f"tarnvel-silent-display-{os.getpid()}-{time.monotonic_ns()}"
+                env = {"PATH": os.environ.get("PATH", "/usr/bin:/bin"), "DISPLAY": display,
+                       MARK: mark}
+                started = time.monotonic()
+                code, lines = self.run_program(env)
+                print(f"\nthe silent display on {where} given up after "
+                      f"{time.monotonic() - started:.2f} s")
+                self.assertEqual(code, 1, lines)
+                self.assertEqual(len(lines), 1, lines)
+                self.assertIn("cannot open a display", lines[0])
+                self.assertIn(f"X server {display} does not answer", lines[0])
+                # Looked for while the display still takes connections: a bus started through
+                # it would be waiting on it yet.
+                self.assertEqual(processes_marked(mark), [], "left running after the game")
+                code, lines = self.run_program(env, signal_after=1.0)
+                self.assertEqual(code, -15, lines)
 
     def test_sigterm_and_sigint_end_the_game_with_0_while_the_x_server_is_stopped(self):
         # Whatever the game does next waits on the server: while playing it presents every
@@ -498,6 +495,28 @@ def processes_marked(mark):
         except OSError:
             continue  # gone meanwhile, or another user's
     return found
+
+
+@contextlib.contextmanager
+def silent_display(tcp):
+    """A display whose server takes connections and never answers: on a TCP port of
+    127.0.0.1, or at an abstract socket where Xlib looks first for a display on this machine;
+    its DISPLAY, on a number that nothing else uses."""
+    family = socket.AF_INET if tcp else socket.AF_UNIX
+    with socket.socket(family) as server:
+        for number in range(60, 160):
+            path = f"/tmp/.X11-unix/X{number}"
+            if not tcp and os.path.lexists(path):
+                continue
+            try:
+                server.bind(("127.0.0.1", 6000 + number) if tcp else "\0" + path)
+                break
+            except OSError:
+                continue
+        else:
+            raise xh.HarnessError("no free display number")
+        server.listen(8)
+        yield f"127.0.0.1:{number}" if tcp else f":{number}"
 
 
 def start_bus(path):

@@ -1,6 +1,7 @@
 #include "ui/sdl/X11ServerCheck.h"
 
 #include "ui/sdl/X11Library.h"
+#include "ui/sdl/X11ServerProbe.h"
 
 #include <X11/Xutil.h>
 
@@ -47,6 +48,17 @@ TX11ServerCheck ChooseVisual(const TX11Library& x, Display* display) {
             0, nullptr};
 }
 
+TX11ServerCheck Connect(const TX11Library& x, const std::string& display) {
+    TX11ServerCheck result{"cannot connect to the X server " + display, 0, nullptr};
+    if (Display* connection = x.OpenDisplay(display.c_str())) {
+        result = ChooseVisual(x, connection);
+        result.Connection = std::shared_ptr<void>(connection, [library = &x](void* open) {
+            library->CloseDisplay(static_cast<Display*>(open));
+        });
+    }
+    return result;
+}
+
 } // namespace
 
 TX11ServerCheck CheckX11Server(int timeoutMs) {
@@ -55,14 +67,17 @@ TX11ServerCheck CheckX11Server(int timeoutMs) {
         return {"the X library cannot be loaded", 0, nullptr};
     const char* name = std::getenv("DISPLAY");
     const std::string display = name ? name : "";
+    // On this machine's sockets, a probe tells whether the server answers; Xlib is then used on
+    // this thread. A second thread, even one long ended, would put the C library and Xlib on
+    // the slower paths of a threaded program, which cost SDL's own start several milliseconds.
+    TX11Probe probe = ProbeX11Server(display, timeoutMs);
+    if (probe.Answer == TX11Answer::Silent)
+        return {"the X server " + display + " does not answer", 0, nullptr};
+    if (probe.Answer != TX11Answer::NotLocal)
+        return Connect(*x, display);
     auto attempt = std::make_shared<TAttempt>();
     std::thread([attempt, x, display] {
-        TX11ServerCheck result{"cannot connect to the X server " + display, 0, nullptr};
-        if (Display* connection = x->OpenDisplay(display.c_str())) {
-            result = ChooseVisual(*x, connection);
-            result.Connection = std::shared_ptr<void>(
-                connection, [x](void* open) { x->CloseDisplay(static_cast<Display*>(open)); });
-        }
+        TX11ServerCheck result = Connect(*x, display);
         std::unique_lock<std::mutex> guard(attempt->Lock);
         attempt->Finished = true;
         // Nobody waits for it any more: the connection closes with result.

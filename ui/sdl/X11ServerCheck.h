@@ -17,6 +17,6 @@ struct TX11ServerCheck {
     std::shared_ptr<void> Connection;
 };
 
-// Gives the server timeoutMs to answer. A connection still hanging then is left to the thread
-// it runs on, which ends with the program.
+// Gives the server timeoutMs to answer. A connection to a display elsewhere is tried on a thread
+// of its own; one still hanging then is left to that thread, which ends with the program.
 TX11ServerCheck CheckX11Server(int timeoutMs);
