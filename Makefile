@@ -87,9 +87,12 @@ bench: deps-test
 	cmake --preset bench -B $(BENCH_BUILD) $(CMAKE_FLAGS)
 	cmake --build $(BENCH_BUILD) -j$(JOBS)
 	@for b in $(BENCH_BUILD)/bench/*Bench; do echo "== $$b"; SDL_VIDEODRIVER=dummy $$b || exit 1; done
-	python3 bench/measure.py --build $(BENCH_BUILD)
+	python3 bench/measure.py --build $(BENCH_BUILD) --json $(BENCH_BUILD)/figures.json
 	$(MAKE) bench-windows
 	$(MAKE) bench-web
+	@echo "== every platform beside its bare comparator"
+	@python3 -B bench/table.py $(BENCH_BUILD)/figures.json $(WINDOWS_BUILD)/figures.json \
+	    $(WEB_BUILD)/figures.json
 
 # The libFuzzer target over scripted games (clang, with the sanitizers), for FUZZ_SECONDS.
 FUZZ_BUILD   ?= build-fuzz
@@ -150,7 +153,10 @@ reproducible-windows:
 bench-windows:
 	$(call install_missing,$(WINDOWS_PACKAGES) $(WINE_PACKAGES))
 	$(MAKE) windows WINDOWS_TESTS=1
-	python3 -B bench/measure_windows.py --build $(WINDOWS_BUILD)
+	cmake --preset bench -B $(BENCH_BUILD) $(CMAKE_FLAGS)
+	cmake --build $(BENCH_BUILD) -j$(JOBS) --target tarnvel_x11probe
+	python3 -B bench/measure_windows.py --build $(WINDOWS_BUILD) --json $(WINDOWS_BUILD)/figures.json \
+	    --x11probe $(BENCH_BUILD)/tests/e2e/tarnvel_x11probe
 
 # The browser: the page, tarnvel.js and tarnvel.wasm in $(WEB_BUILD)/site/, built with Debian's
 # emscripten, the glyph tables and the page's picture of the first frame made by a host build
@@ -180,7 +186,7 @@ web:
 # The page in headless Chromium beside a bare page: start-up, the renderer's CPU, the size.
 bench-web: web
 	$(call install_missing,chromium python3)
-	python3 -B bench/measure_web.py --site $(WEB_BUILD)/site
+	python3 -B bench/measure_web.py --site $(WEB_BUILD)/site --json $(WEB_BUILD)/figures.json
 
 # The headless suite under node, then the page in headless Chromium, played with real keys.
 test-web:

@@ -2,15 +2,18 @@
 """Measures the real game under Xvfb beside the bare SDL2 comparator, in the same run.
 
     python3 bench/measure.py [--build DIR] [--runs N] [--idle-seconds S] [--play-seconds S]
-                             [--dialogue-seconds S]
+                             [--dialogue-seconds S] [--pacing-seconds S] [--startup-only]
+                             [--json FILE]
 
 DIR is a build folder configured with -DTARNVEL_TESTS=ON -DTARNVEL_BENCH=ON (default: build),
 holding app/tarnvel, bench/tarnvel_dog_episode, bench/comparator/bare_sdl and
 tests/e2e/tarnvel_x11tool.
 
-Printed, each as the game's figure, the comparator's and their ratio:
+Both programs run with a session bus of their own (a private dbus-daemon, its address set), as
+on every desktop. Printed, each as the game's figure, the comparator's and their ratio:
   - start-up: from spawning the process to its first window being mapped (the X server's
-    MapNotify, seen by tarnvel_x11tool watch), the median of spaced-out runs. For the game, the
+    MapNotify, seen by tarnvel_x11tool watch), the median of spaced-out runs, the game's
+    alternated with the comparator's. For the game, the
     first window is the name prompt; the main window is also timed, with Enter sent as soon as
     the prompt is mapped;
   - CPU while waiting for Esc, both programs idle side by side;
@@ -25,17 +28,26 @@ Printed, each as the game's figure, the comparator's and their ratio:
   - peak memory (VmHWM);
   - key to frame: S pressed through XTEST while the game is paused, to the first frame of the
     message line with the score (tarnvel_x11probe latency), median and worst of --key-presses,
-    on an idle machine and with a niced busy loop on every core.
+    on an idle machine and with a niced busy loop on every core;
+  - the pacing of the frames while the car drives, idle and with a niced busy loop on every
+    core: the intervals between the frames in which the tick counter changed (the window's
+    corner looked at every millisecond by tarnvel_x11probe frames), their median and the 99th
+    percentile of |interval - 50 ms|; the counter's stops of a second or more (a crash, its box
+    and the car's replacement) are left out.
+With --json, the figures that bench/table.py sets beside the other platforms' are written too.
 CPU is the scheduler's run time of all the process's threads (/proc/PID/task/*/sched), in per
 cent of one core; wake-ups are context switches a second.
 """
 
 import argparse
+import contextlib
+import json
 import os
 import queue
 import statistics
 import subprocess
 import sys
+import tempfile
 import threading
 import time
 
@@ -229,6 +241,105 @@ def measure_running(server, args, watcher):
     return results
 
 
+@contextlib.contextmanager
+def every_core_busy(loaded=True):
+    """A busy loop at the lowest priority on every core while the block runs (if loaded)."""
+    loops = []
+    if loaded:
+        loops = [subprocess.Popen(["timeout", "600", "nice", "-n", "19", "sh", "-c",
+                                   "while :; do :; done"], stdin=subprocess.DEVNULL)
+                 for _ in range(os.cpu_count() or 2)]
+    try:
+        yield
+    finally:
+        for loop in loops:
+            loop.terminate()
+            loop.wait()
+
+
+@contextlib.contextmanager
+def session_bus():
+    """A session bus of its own, its address set in this process's environment (and so in the
+    programs' that it starts), as a desktop sets it for every program."""
+    with tempfile.TemporaryDirectory() as folder:
+        address = "unix:path=" + os.path.join(folder, "bus")
+        daemon = subprocess.Popen(["dbus-daemon", "--session", "--nofork", "--print-address",
+                                   "--address=" + address], stdin=subprocess.DEVNULL,
+                                  stdout=subprocess.PIPE, stderr=subprocess.DEVNULL)
+        before = os.environ.get("DBUS_SESSION_BUS_ADDRESS")
+        try:
+            if not daemon.stdout.readline():
+                raise xh.HarnessError("dbus-daemon did not start")
+            os.environ["DBUS_SESSION_BUS_ADDRESS"] = address
+            yield address
+        finally:
+            if before is None:
+                os.environ.pop("DBUS_SESSION_BUS_ADDRESS", None)
+            else:
+                os.environ["DBUS_SESSION_BUS_ADDRESS"] = before
+            daemon.terminate()
+            daemon.wait()
+
+
+TICK_MS = 50.0
+
+
+# The tick counter in the main window's top left corner: it changes with every tick's frame, and
+# stops while a crash, its box and the car's replacement run.
+COUNTER = (0, 0, 80, 60)
+COUNTER_STOPPED_MS = 1000.0
+
+
+def presented_intervals(server, x11probe, window, seconds, answer_boxes, chunk=4.0,
+                        give_up=120.0):
+    """Milliseconds between the frames in which the tick counter changed, over `seconds`, looked
+    at in chunks, every box that came up answered by answer_boxes between them; with how many
+    stops of the counter (a crash and what follows it) were left out."""
+    intervals, stops, taken = [], 0, 0.0
+    deadline = time.monotonic() + give_up
+    while taken < seconds and time.monotonic() < deadline:
+        out = server.run(x11probe, "frames", str(window), *(str(v) for v in COUNTER),
+                         str(chunk), timeout=chunk + 30).decode().split()
+        times = [float(t) for t in out]
+        for interval in (b - a for a, b in zip(times, times[1:])):
+            if interval >= COUNTER_STOPPED_MS:
+                stops += 1
+            else:
+                intervals.append(interval)
+                taken += interval / 1000.0
+        answer_boxes()
+    if not intervals:
+        raise xh.HarnessError("the tick counter was not seen to run")
+    return intervals, stops
+
+
+def pacing_figures(intervals, stops):
+    """[median interval, 99th percentile of |interval - tick|, intervals, stops left out], ms."""
+    off = sorted(abs(i - TICK_MS) for i in intervals)
+    p99 = off[min(len(off) - 1, int(0.99 * len(off)))]
+    return [statistics.median(intervals), p99, len(intervals), stops]
+
+
+def measure_pacing(server, args, watcher, loaded):
+    game, _, _, _, main = start_game_to_main(server, args, watcher)
+    with game, every_core_busy(loaded):
+        server.focus(main)
+        server.key("Escape")
+        time.sleep(args.settle)
+
+        def answer_boxes():
+            boxes = server.search(BOX, WINDOW_CLASS)
+            for box in boxes:
+                server.run("xdotool", "windowfocus", str(box), "key", "Return", check=False)
+            if boxes:
+                server.focus(main)
+
+        intervals, stops = presented_intervals(server, args.x11probe, main,
+                                               args.pacing_seconds, answer_boxes)
+        close_and_wait(server, args, game, main)
+    return pacing_figures(intervals, stops)
+
+
 def key_to_frame(server, args, window, key, seconds=10.0):
     """Milliseconds from a key sent through XTEST to the message line changing, or None."""
     client_height = 271
@@ -242,12 +353,7 @@ def measure_key_latency(server, args, watcher, loaded):
     """S while paused, to the frame with the score, key_presses times; between presses the game
     runs for a moment and is paused again. A crash's box stops a run: the game is started anew."""
     taken = []
-    load = []
-    if loaded:
-        load = [subprocess.Popen(["timeout", "300", "nice", "-n", "19", "sh", "-c",
-                                  "while :; do :; done"], stdin=subprocess.DEVNULL)
-                for _ in range(os.cpu_count() or 2)]
-    try:
+    with every_core_busy(loaded):
         for _ in range(10):
             game, _, _, _, main = start_game_to_main(server, args, watcher)
             with game:
@@ -264,10 +370,6 @@ def measure_key_latency(server, args, watcher, loaded):
                     taken.append(ms)
                 if len(taken) >= args.key_presses:
                     return taken
-    finally:
-        for loop in load:
-            loop.terminate()
-            loop.wait()
     raise xh.HarnessError(f"only {len(taken)} key presses could be timed")
 
 
@@ -371,7 +473,7 @@ def report(startup, running, args):
     play_game, play_bare = percent(running["play_game"]), percent(running["play_bare"])
     rows = [
         ("start-up to first window, ms", med["prompt"], med["bare"],
-         ratio(med["prompt"], med["bare"]), "<= 1.3"),
+         ratio(med["prompt"], med["bare"]), "<= 1.1"),
         ("  to the main window, Enter at once, ms", med["main"], med["bare"],
          ratio(med["main"], med["bare"]), ""),
         ("  main window after sending Enter, ms", med["after_enter"], None, "", ""),
@@ -417,8 +519,44 @@ def report(startup, running, args):
     for label, values in (("idle", running["keys_idle"]), ("every core busy", running["keys_load"])):
         print(f"key to frame (S while paused), {label}: median {statistics.median(values):.1f} ms, "
               f"worst {max(values):.1f} ms of {len(values)}")
+    for label, key in (("idle", "pacing_idle"), ("every core busy", "pacing_load")):
+        median, p99, count, stops = running[key]
+        print(f"tick frames while driving, {label}: median interval {median:.1f} ms, 99th "
+              f"percentile of |interval - {TICK_MS:.0f}| {p99:.1f} ms, of {count} intervals "
+              f"({stops} stop(s) of the counter left out)")
     for note in dog["notes"]:
         print(f"dog episode: {note}: the figures above may not cover what they say")
+
+
+def report_startup(startup, args):
+    med = {k: statistics.median(v) for k, v in startup.items()}
+    print(f"start-up to the first window, with a session bus, median of {args.runs} runs "
+          f"alternated: tarnvel {med['prompt']:.1f} ms, bare_sdl {med['bare']:.1f} ms, ratio "
+          f"{ratio(med['prompt'], med['bare'])}")
+    print(f"machine: {machine()}")
+    print(f"runs, ms: bare {fmt(startup['bare'])}; tarnvel {fmt(startup['prompt'])}")
+
+
+def write_figures(path, startup, running, args):
+    """The figures that bench/table.py sets beside the other platforms'."""
+    med = {k: statistics.median(v) for k, v in startup.items()}
+    figures = {
+        "platform": "Linux (SDL on X11, Xvfb)",
+        "game": "tarnvel",
+        "comparator": "bare_sdl",
+        "startup_ms": [med["prompt"], med["bare"]],
+        "idle_cpu": [percent(running["idle_game"]), percent(running["idle_bare"])],
+        "play_cpu": [percent(running["play_game"]), percent(running["play_bare"])],
+        "memory_mib": [running["hwm_game"], running["hwm_bare"]],
+        "size_kib": [os.path.getsize(args.game) / 1024, os.path.getsize(args.comparator) / 1024],
+        "pacing_idle": list(running["pacing_idle"]),
+        "pacing_load": list(running["pacing_load"]),
+        "key_ms": [statistics.median(running["keys_idle"]), max(running["keys_idle"]),
+                   statistics.median(running["keys_load"]), max(running["keys_load"])],
+        "machine": machine(),
+    }
+    with open(path, "w") as f:
+        json.dump(figures, f, indent=1)
 
 
 def machine():
@@ -449,13 +587,17 @@ def main():
     parser.add_argument("--x11tool")
     parser.add_argument("--x11probe")
     parser.add_argument("--key-presses", type=int, default=100)
-    parser.add_argument("--runs", type=int, default=7)
+    parser.add_argument("--runs", type=int, default=15)
     parser.add_argument("--spacing", type=float, default=0.5)
     parser.add_argument("--settle", type=float, default=1.0)
     parser.add_argument("--idle-seconds", type=float, default=8.0)
     parser.add_argument("--play-seconds", type=float, default=8.0)
     parser.add_argument("--sequence-seconds", type=float, default=8.0)
     parser.add_argument("--dialogue-seconds", type=float, default=29.0)
+    parser.add_argument("--pacing-seconds", type=float, default=20.0)
+    parser.add_argument("--startup-only", action="store_true",
+                        help="measure the start-up alone, and print its runs")
+    parser.add_argument("--json", help="also write the figures to this file, for bench/table.py")
     args = parser.parse_args()
     args.game = args.game or os.path.join(args.build, "app", "tarnvel")
     args.dog_game = args.dog_game or os.path.join(args.build, "bench", "tarnvel_dog_episode")
@@ -469,17 +611,24 @@ def main():
             sys.exit(f"measure.py: {path} is missing: configure with -DTARNVEL_TESTS=ON "
                      f"-DTARNVEL_BENCH=ON and build, or pass --build")
 
-    with xh.XServer() as server:
+    with session_bus(), xh.XServer() as server:
         watcher = MapWatcher(server, args.x11tool)
         try:
             startup = measure_startup(server, args, watcher)
+            if args.startup_only:
+                report_startup(startup, args)
+                return
             running = measure_running(server, args, watcher)
             running["dog"] = measure_dog_episode(server, args, watcher)
             running["keys_idle"] = measure_key_latency(server, args, watcher, loaded=False)
             running["keys_load"] = measure_key_latency(server, args, watcher, loaded=True)
+            running["pacing_idle"] = measure_pacing(server, args, watcher, loaded=False)
+            running["pacing_load"] = measure_pacing(server, args, watcher, loaded=True)
         finally:
             watcher.stop()
     report(startup, running, args)
+    if args.json:
+        write_figures(args.json, startup, running, args)
 
 
 if __name__ == "__main__":

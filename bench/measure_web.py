@@ -25,6 +25,7 @@ DIR is the site that `make web` builds (default: build-web/site), served as serv
 
 import argparse
 import gzip
+import json
 import os
 import statistics
 import sys
@@ -36,7 +37,10 @@ ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 sys.path.insert(0, os.path.join(ROOT, "tests", "web"))
 sys.path.insert(0, os.path.join(ROOT, "tests", "e2e"))
 
+sys.path.insert(0, os.path.join(ROOT, "bench"))
+
 import devtools as dt  # noqa: E402
+import measure as linux  # noqa: E402
 import firefox as ff  # noqa: E402
 import pagedesktop as pd  # noqa: E402
 
@@ -81,6 +85,26 @@ REDRAWING_PAGE = """<!DOCTYPE html>
 """
 
 CLOCK_TICKS = os.sysconf("SC_CLK_TCK")
+
+# Notes the time of every frame that the program hands the page with the tick counter (the
+# main window's top left corner) in it.
+COUNT_FRAMES_JS = """(() => {
+  const desktop = TarnvelDesktop;
+  window.tarnvelCounterFrames = [];
+  if (!desktop.presentUncounted) {
+    desktop.presentUncounted = desktop.present;
+    desktop.present = function(id, rgba, width, height, rects) {
+      for (let i = 0; i < rects.length; i += 4) {
+        if (rects[i] < 80 && rects[i + 1] < 60) {
+          window.tarnvelCounterFrames.push(performance.now());
+          break;
+        }
+      }
+      return desktop.presentUncounted(id, rgba, width, height, rects);
+    };
+  }
+  return true;
+})()"""
 
 
 def process_tree(root):
@@ -196,7 +220,29 @@ def start_up(browser, game_url, bare_url, runs, fresh):
     return statistics.median(game), statistics.median(program), statistics.median(bare)
 
 
+def page_pacing(browser, game, seconds):
+    """The pacing of the tick counter's frames over `seconds` of play, every box answered."""
+    browser.evaluate(COUNT_FRAMES_JS)
+    start = time.monotonic()
+    while time.monotonic() - start < seconds:
+        if game.x.search("^tarnvel$"):
+            game.x.key("Return")
+        time.sleep(0.25)
+    times = browser.evaluate("window.tarnvelCounterFrames")
+    intervals, stops = [], 0
+    for interval in (b - a for a, b in zip(times, times[1:])):
+        if interval >= linux.COUNTER_STOPPED_MS:
+            stops += 1
+        else:
+            intervals.append(interval)
+    if not intervals:
+        raise dt.DevToolsError("the tick counter was not seen to run in the page")
+    return linux.pacing_figures(intervals, stops)
+
+
 def measure(name, args, game_url, first_url, redrawing_url):
+    """Prints the browser's figures; returns those that bench/table.py shows."""
+    figures = {}
     measured = Measured(name)
     browser = measured.browser
     try:
@@ -213,6 +259,7 @@ def measure(name, args, game_url, first_url, redrawing_url):
         for i, what in enumerate(("its own processes", "the whole browser")):
             print(f"{name}, {what}: waiting for Esc {waiting[i]:.2f} %, about:blank "
                   f"{blank[i]:.2f} % ({waiting[i] - blank[i]:+.2f} points)", flush=True)
+        figures["idle_cpu"] = [waiting[1], blank[1]]
 
         # Playing, beside the bare page in a browser of its own at the same time, so that the
         # machine's load weighs on both alike; a few rounds, and their medians.
@@ -251,6 +298,17 @@ def measure(name, args, game_url, first_url, redrawing_url):
             print(f"{name}, {what}: playing {playing:.2f} %, the bare page redrawing "
                   f"{redrawing:.2f} % at the same time, ratio {ratio:.2f} (medians of "
                   f"{args.rounds} rounds, {args.play_seconds:.0f} s in all)", flush=True)
+            figures["play_cpu"] = [playing, redrawing, ratio]
+
+        pacing = {}
+        for loaded, how in ((False, "idle"), (True, "every core busy")):
+            with linux.every_core_busy(loaded):
+                pacing[how] = page_pacing(browser, game, args.pacing_seconds)
+            median, p99, count, stops = pacing[how]
+            print(f"{name}, tick frames while driving, {how}: median interval {median:.1f} ms, "
+                  f"99th percentile of |interval - 50| {p99:.1f} ms, of {count} intervals "
+                  f"({stops} stop(s) of the counter left out)", flush=True)
+        figures["pacing_idle"], figures["pacing_load"] = pacing["idle"], pacing["every core busy"]
 
         for fresh, how in ((False, "over the other page"), (True, "over about:blank")):
             page, program, bare_page = start_up(browser, game_url, first_url, args.runs,
@@ -259,11 +317,15 @@ def measure(name, args, game_url, first_url, redrawing_url):
                   f"{bare_page:.1f} ms, ratio {page / bare_page:.2f}; the program's own "
                   f"{program:.1f} ms, ratio {program / bare_page:.2f} (medians of "
                   f"{args.runs})", flush=True)
+            figures["startup_ms"] = [page, bare_page]
+            figures["program_frame_ms"] = program
     finally:
         measured.close()
+    return figures
 
 
 def weight(site):
+    """Prints the site's files; returns what a visit fetches, sent compressed, in KiB."""
     rows, visit, visit_sent = [], 0, 0
     for folder, _, files in os.walk(site):
         for name in sorted(files):
@@ -281,6 +343,7 @@ def weight(site):
     print(f"a visit fetches index.html, tarnvel.js and tarnvel.wasm: {visit / 1024:.0f} KiB, "
           f"sent compressed {visit_sent / 1024:.0f} KiB; the whole site "
           f"{sum(r[1] for r in rows) / 1024:.0f} KiB")
+    return visit_sent / 1024
 
 
 def main():
@@ -291,6 +354,8 @@ def main():
     parser.add_argument("--play-seconds", type=float, default=30.0)
     parser.add_argument("--rounds", type=int, default=5)
     parser.add_argument("--browsers", default="chromium,firefox")
+    parser.add_argument("--pacing-seconds", type=float, default=20.0)
+    parser.add_argument("--json", help="also write the figures to this file, for bench/table.py")
     args = parser.parse_args()
 
     sys.path.insert(0, args.site)
@@ -310,6 +375,7 @@ def main():
     for folder, page in (("first", FIRST_FRAME_PAGE), ("redrawing", REDRAWING_PAGE)):
         with open(os.path.join(bare.name, folder, "index.html"), "w") as f:
             f.write(page)
+    results = {}
     try:
         game_url = start(args.site)
         first_url = start(os.path.join(bare.name, "first"))
@@ -318,13 +384,20 @@ def main():
             if name == "firefox" and not ff.firefox_path():
                 print("firefox: not installed, not measured")
                 continue
-            measure(name, args, game_url, first_url, redrawing_url)
+            results[name] = measure(name, args, game_url, first_url, redrawing_url)
     finally:
         for server in servers:
             server.shutdown()
             server.server_close()
         bare.cleanup()
-    weight(args.site)
+    sent = weight(args.site)
+    if args.json:
+        # The bare pages weigh next to nothing: their size is left out.
+        platforms = [dict(figures, platform=f"web ({name}, headless)", game="the page",
+                          comparator="bare page", size_kib=[sent, None])
+                     for name, figures in results.items()]
+        with open(args.json, "w") as f:
+            json.dump(platforms, f, indent=1)
 
 
 if __name__ == "__main__":

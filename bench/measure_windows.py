@@ -14,12 +14,15 @@ Printed, each as the game's figure, the bare program's and their ratio:
   - CPU while playing, against the bare program presenting its whole frame at 20 Hz; stretches
     with a box on the screen, the one before it and the sequence after it (until the tick
     counter runs again) are left out;
-  - the executable's size.
+  - the executable's size;
+  - the pacing of the frames while the car drives, idle and with every core busy at the lowest
+    priority (bench/measure.py says how).
 CPU is the scheduler's run time of the program's process (wine runs each Windows program in a
 process of its own; wine's shared services are left out), in per cent of one core.
 """
 
 import argparse
+import json
 import os
 import statistics
 import sys
@@ -176,6 +179,25 @@ def measure_running(server, env, args):
     return results
 
 
+def measure_pacing(server, env, args, loaded):
+    """The tick counter's frames while the car drives, as wine's window shows them."""
+    with measure.every_core_busy(loaded):
+        game, main = start_game_to_main(server, env, args)
+        with game:
+            server.key("Escape", window=main)
+            if not counter_runs(server, main):
+                raise xh.HarnessError("the game did not start with Esc")
+
+            def answer_boxes():
+                for box in server.search(BOX, CLASS):
+                    server.run("xdotool", "windowfocus", str(box), "key", "Return", check=False)
+
+            intervals, stops = measure.presented_intervals(server, args.x11probe, main,
+                                                           args.pacing_seconds, answer_boxes)
+            close(server, game, main)
+    return measure.pacing_figures(intervals, stops)
+
+
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--build", default="build-windows")
@@ -186,6 +208,11 @@ def main():
     parser.add_argument("--play-seconds", type=float, default=10.0)
     parser.add_argument("--sequence-seconds", type=float, default=20.0,
                         help="the longest wait for the game to go on after a box")
+    parser.add_argument("--pacing-seconds", type=float, default=20.0)
+    parser.add_argument("--x11probe", default=os.path.join(ROOT, "build-bench", "tests", "e2e",
+                                                           "tarnvel_x11probe"),
+                        help="a host build's tarnvel_x11probe (make bench builds it)")
+    parser.add_argument("--json", help="also write the figures to this file, for bench/table.py")
     args = parser.parse_args()
     build = os.path.abspath(args.build)
     args.exe = os.path.join(build, "app", "windows", "tarnvel.exe")
@@ -198,6 +225,8 @@ def main():
         try:
             game, bare = measure_startup(server, env, args)
             running = measure_running(server, env, args)
+            running["pacing_idle"] = measure_pacing(server, env, args, loaded=False)
+            running["pacing_load"] = measure_pacing(server, env, args, loaded=True)
         finally:
             prefix.stop(env)
     g, b = statistics.median(game), statistics.median(bare)
@@ -214,6 +243,25 @@ def main():
     size = os.path.getsize(args.exe)
     print(f"tarnvel.exe: {size} bytes ({size / 1024:.0f} KiB), "
           f"bare_win32.exe: {os.path.getsize(args.bare)} bytes")
+    for label, key in (("idle", "pacing_idle"), ("every core busy", "pacing_load")):
+        median, p99, count, stops = running[key]
+        print(f"tick frames while driving, {label}: median interval {median:.1f} ms, 99th "
+              f"percentile of |interval - 50| {p99:.1f} ms, of {count} intervals ({stops} "
+              f"stop(s) of the counter left out)")
+    if args.json:
+        figures = {
+            "platform": "Windows (Win32 under wine, Xvfb)",
+            "game": "tarnvel.exe",
+            "comparator": "bare_win32.exe",
+            "startup_ms": [statistics.median(game), statistics.median(bare)],
+            "idle_cpu": list(running["idle"]),
+            "play_cpu": list(running["play"]),
+            "size_kib": [size / 1024, os.path.getsize(args.bare) / 1024],
+            "pacing_idle": running["pacing_idle"],
+            "pacing_load": running["pacing_load"],
+        }
+        with open(args.json, "w") as f:
+            json.dump(figures, f, indent=1)
 
 
 if __name__ == "__main__":

@@ -4,6 +4,9 @@
 //       presses and releases KEY through XTEST and prints the milliseconds until the given
 //       rectangle of WINDOW differs from what it showed before the press ("none" if it does
 //       not change within SECONDS).
+//   tarnvel_x11probe frames WINDOW X Y WIDTH HEIGHT SECONDS
+//       looks at the given rectangle of WINDOW every millisecond for SECONDS and prints, one a
+//       line, the milliseconds (of the monotonic clock) at which it was seen to change.
 //   tarnvel_x11probe storm WINDOW COUNT
 //       maps and unmaps a window over WINDOW COUNT times, as fast as the server takes it.
 //   tarnvel_x11probe stuck-clipboard SECONDS
@@ -203,17 +206,39 @@ int ServeClipboard(Display* display, char** argv) {
     return 0;
 }
 
+// The frames as they are presented: each change of the rectangle, seen within a millisecond
+// or two (one look at a rectangle of the game's size takes well under a millisecond on Xvfb).
+int Frames(Display* display, char** argv) {
+    Window window = std::strtoul(argv[0], nullptr, 0);
+    const int x = std::atoi(argv[1]), y = std::atoi(argv[2]);
+    const int width = std::atoi(argv[3]), height = std::atoi(argv[4]);
+    const auto end = TClock::now() + std::chrono::duration<double>(std::atof(argv[5]));
+    std::vector<unsigned long> seen = Pixels(display, window, x, y, width, height);
+    while (TClock::now() < end) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        std::vector<unsigned long> now = Pixels(display, window, x, y, width, height);
+        if (now.empty() || now == seen)
+            continue;
+        const auto at = std::chrono::duration<double, std::milli>(TClock::now().time_since_epoch());
+        std::printf("%.3f\n", at.count());
+        seen = std::move(now);
+    }
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
     const std::string job = argc > 1 ? argv[1] : "";
     const int needed = job == "latency"           ? 9
+                       : job == "frames"          ? 8
                        : job == "storm"           ? 4
                        : job == "stuck-clipboard" ? 3
                        : job == "serve-clipboard" ? 5
                                                   : 0;
     if (needed == 0 || argc != needed) {
         std::fprintf(stderr, "usage: tarnvel_x11probe latency WINDOW KEY X Y WIDTH HEIGHT SECONDS"
+                             " | frames WINDOW X Y WIDTH HEIGHT SECONDS"
                              " | storm WINDOW COUNT | stuck-clipboard SECONDS"
                              " | serve-clipboard TEXT PIECE SECONDS\n");
         return 2;
@@ -225,6 +250,7 @@ int main(int argc, char** argv) {
     }
     XSetErrorHandler(IgnoreErrors);
     int result = job == "latency"           ? Latency(display, argv + 2)
+                 : job == "frames"          ? Frames(display, argv + 2)
                  : job == "storm"           ? Storm(display, argv + 2)
                  : job == "stuck-clipboard" ? StuckClipboard(display, argv + 2)
                                             : ServeClipboard(display, argv + 2);
