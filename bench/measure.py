@@ -178,8 +178,15 @@ class MapWatcher:
 def close_and_wait(server, args, program, window):
     server.run(args.x11tool, "close", str(window))
     code = program.wait_exit()
+    error = program.output()[1].strip()
+    # SDL 2 may wake its event loop for the window it is just destroying, over its second
+    # connection, as the program ends; Xlib's default handler then ends the program with 1.
+    # That is the library's, after everything measured here, and the bare program's alone.
+    if code == 1 and os.path.basename(program.args[0]) == COMPARATOR and \
+            "BadWindow" in error and "X_SendEvent" in error:
+        return
     if code != 0:
-        raise xh.HarnessError(f"{program.args[0]} exited with {code}")
+        raise xh.HarnessError(f"{program.args[0]} exited with {code}: {error}")
 
 
 def start_game_to_main(server, args, watcher, executable=None):

@@ -39,7 +39,8 @@ def rows(figures):
         out.append((name, number(game, unit), number(bare, unit),
                     "-" if r is None else f"{r:.2f}", target, met))
 
-    pair("startup_ms", "start-up to the first frame", " ms", 1.1, "ratio at most 1.1")
+    pair("startup_ms", "start-up to the first window (web: frame)", " ms", 1.1,
+         "ratio at most 1.1")
     idle = figures.get("idle_cpu")
     if idle:
         met = idle[0] - idle[1] <= 0.5
