@@ -1,60 +1,12 @@
 #include "ui/sdl/SdlKeyboard.h"
 
+#include "ui/sdl/KeySyms.h"
 #include "ui/sdl/X11Library.h"
 
 #include <SDL_syswm.h>
 
-#include <X11/keysym.h>
-
 #include <algorithm>
 #include <initializer_list>
-
-namespace {
-
-std::vector<KeySym> KeySyms(TKey key) {
-    if (key >= 'A' && key <= 'Z')
-        return {KeySym(XK_a + (key - 'A'))};
-    if (key >= '0' && key <= '9')
-        return {KeySym(XK_0 + (key - '0'))};
-    switch (key) {
-    case VK_SHIFT:
-        return {XK_Shift_L, XK_Shift_R};
-    case VK_CONTROL:
-        return {XK_Control_L, XK_Control_R};
-    case VK_MENU:
-        return {XK_Alt_L, XK_Alt_R};
-    case VK_RETURN:
-        return {XK_Return, XK_KP_Enter};
-    case VK_ESCAPE:
-        return {XK_Escape};
-    case VK_SPACE:
-        return {XK_space};
-    case VK_TAB:
-        return {XK_Tab};
-    case VK_BACK:
-        return {XK_BackSpace};
-    case VK_LEFT:
-        return {XK_Left};
-    case VK_RIGHT:
-        return {XK_Right};
-    case VK_UP:
-        return {XK_Up};
-    case VK_DOWN:
-        return {XK_Down};
-    case VK_HOME:
-        return {XK_Home};
-    case VK_END:
-        return {XK_End};
-    case VK_INSERT:
-        return {XK_Insert};
-    case VK_DELETE:
-        return {XK_Delete};
-    default:
-        return {};
-    }
-}
-
-} // namespace
 
 void TSdlKeyRepeat::Read(SDL_Window* window) {
     if (FRead || !window)
@@ -77,13 +29,13 @@ void TSdlKeyRepeat::Read(SDL_Window* window) {
     for (TKey key : {VK_SHIFT, VK_CONTROL, VK_MENU, VK_RETURN, VK_ESCAPE, VK_SPACE, VK_TAB, VK_BACK,
                      VK_LEFT, VK_RIGHT, VK_UP, VK_DOWN, VK_HOME, VK_END, VK_INSERT, VK_DELETE}) {
         std::vector<unsigned> codes;
-        for (KeySym sym : KeySyms(key))
+        for (unsigned long sym : KeySymsOfKey(key))
             if (KeyCode code = x->KeysymToKeycode(display, sym))
                 codes.push_back(code);
         FKeyCodes.emplace_back(key, std::move(codes));
     }
     for (TKey key = 'A'; key <= 'Z'; ++key)
-        if (KeyCode code = x->KeysymToKeycode(display, KeySyms(key).front()))
+        if (KeyCode code = x->KeysymToKeycode(display, KeySymsOfKey(key).front()))
             FKeyCodes.push_back({key, {code}});
     FFromServer = true;
 }
