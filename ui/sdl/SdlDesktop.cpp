@@ -1,10 +1,16 @@
 #include "ui/sdl/SdlDesktop.h"
 
+#include "ui/sdl/DisplayLoss.h"
+#include "ui/sdl/NoDisplayError.h"
 #include "ui/sdl/QuitSignals.h"
 #include "ui/sdl/SdlDisplay.h"
 #include "ui/sdl/SdlKeyMap.h"
 #include "ui/sdl/SdlSurfaceBlit.h"
 #include "ui/sdl/SessionBusCheck.h"
+#include "ui/sdl/WaylandClipboard.h"
+#include "ui/sdl/WaylandConnection.h"
+#include "ui/sdl/WaylandKeyboard.h"
+#include "ui/sdl/WaylandSurface.h"
 #include "ui/sdl/X11Clipboard.h"
 #include "ui/sdl/X11DesktopScale.h"
 #include "ui/sdl/X11ErrorReport.h"
@@ -58,6 +64,18 @@ TSdlDesktop::TSdlDesktop(const std::string& applicationName) {
         FQuitSignals = std::make_unique<TQuitSignals>();
         FDisplayScale = ReadX11DesktopScale();
     }
+    if (DriverName() == "wayland") {
+        // SDL tells the connection only through a window; this one is never shown.
+        SDL_Window* probe = SDL_CreateWindow("", 0, 0, 1, 1, SDL_WINDOW_HIDDEN);
+        try {
+            FWayland = std::make_unique<TWaylandConnection>(probe);
+        } catch (const std::exception& error) {
+            SDL_DestroyWindow(probe);
+            SDL_Quit();
+            throw TNoDisplayError(std::string("cannot draw on Wayland: ") + error.what());
+        }
+        SDL_DestroyWindow(probe);
+    }
     // SDL starts with text input on; the class library turns it on for text fields only.
     SDL_StopTextInput();
 }
@@ -66,10 +84,11 @@ TSdlDesktop::~TSdlDesktop() {
     for (auto& [id, window] : FWindows)
         SDL_DestroyWindow(window.Handle);
     FWindows.clear();
-    for (SDL_Window* spare : FSpare)
-        SDL_DestroyWindow(spare);
+    for (TWindow& spare : FSpare)
+        SDL_DestroyWindow(spare.Handle);
     FSpare.clear();
     FX11Wait.reset();
+    FWayland.reset();
     // Closing the display waits for the X server: a quit request must still end the program.
     SDL_Quit();
     FQuitSignals.reset();
@@ -92,28 +111,34 @@ void TSdlDesktop::SetApplicationTitle(const std::string& title) {
 }
 
 TWindowId TSdlDesktop::CreateWindow(const TWindowSpec& request) {
-    SDL_Window* handle = nullptr;
+    TWindow window;
     bool box = request.Role != TWindowRole::Main;
     if (box && !FSpare.empty()) {
-        handle = FSpare.back();
+        window = std::move(FSpare.back());
         FSpare.pop_back();
-        SDL_SetWindowTitle(handle, request.Caption.c_str());
-        SDL_SetWindowSize(handle, request.ClientSize.Width, request.ClientSize.Height);
+        SDL_SetWindowTitle(window.Handle, request.Caption.c_str());
+        SDL_SetWindowSize(window.Handle, request.ClientSize.Width, request.ClientSize.Height);
     } else {
-        handle = SDL_CreateWindow(request.Caption.c_str(), SDL_WINDOWPOS_CENTERED,
-                                  SDL_WINDOWPOS_CENTERED, request.ClientSize.Width,
-                                  request.ClientSize.Height, SDL_WINDOW_HIDDEN);
+        window.Handle = SDL_CreateWindow(request.Caption.c_str(), SDL_WINDOWPOS_CENTERED,
+                                         SDL_WINDOWPOS_CENTERED, request.ClientSize.Width,
+                                         request.ClientSize.Height, SDL_WINDOW_HIDDEN);
     }
+    SDL_Window* handle = window.Handle;
     if (!handle)
         throw std::runtime_error(std::string("cannot create a window: ") + SDL_GetError());
+    if (FWayland && !window.Wayland)
+        window.Wayland = std::make_unique<TWaylandSurface>(*FWayland, WaylandSurfaceOf(handle));
     TWindowId id = SDL_GetWindowID(handle);
     if (FQuitSignals && !FX11Wait) {
         FX11Wait = std::make_unique<TX11EventWait>(handle);
         if (!FX11Wait->Usable())
             FX11Wait.reset();
     }
-    FWindows[id].Handle = handle;
-    FWindows[id].Box = box;
+    window.Box = box;
+    window.Shown = false;
+    window.ClientSize = request.ClientSize;
+    window.ModalFor = request.ModalFor;
+    FWindows[id] = std::move(window);
     if (!FApplicationTitle.empty())
         SetX11IconName(handle, FApplicationTitle);
     FKeyRepeat.Read(handle);
@@ -163,6 +188,15 @@ void TSdlDesktop::ShowWindow(TWindowId window, int left, int top, TPlacement) {
         SDL_HideWindow(w->Handle);
     SDL_ShowWindow(w->Handle);
     w->Shown = true;
+    if (w->Wayland && !wasShown) {
+        // SDL's Wayland window gets its role only as it is shown, and loses it when hidden:
+        // a fixed size (which makes a tiling compositor float the window at its size) and the
+        // box's owner are told to it now, before its first picture maps it.
+        SDL_SetWindowMinimumSize(w->Handle, w->ClientSize.Width, w->ClientSize.Height);
+        SDL_SetWindowMaximumSize(w->Handle, w->ClientSize.Width, w->ClientSize.Height);
+        if (TWindow* owner = Find(w->ModalFor))
+            SDL_SetWindowModalFor(w->Handle, owner->Handle);
+    }
     if (wasShown)
         SDL_RaiseWindow(w->Handle);
     TFrameExtents after = FrameExtents(window);
@@ -174,6 +208,8 @@ void TSdlDesktop::HideWindow(TWindowId window) {
     if (TWindow* w = Find(window)) {
         Withdraw(w->Handle);
         w->Shown = false;
+        if (w->Wayland)
+            w->Wayland->Detached();
     }
 }
 
@@ -207,7 +243,9 @@ void TSdlDesktop::DestroyWindow(TWindowId window) {
         FWindows.erase(window);
     } else if (w) {
         Withdraw(w->Handle);
-        FSpare.push_back(w->Handle);
+        if (w->Wayland)
+            w->Wayland->Detached();
+        FSpare.push_back(std::move(*w));
         FWindows.erase(window);
         // What is still queued for the window belonged to its old use.
         SDL_PumpEvents();
@@ -251,9 +289,18 @@ void TSdlDesktop::Present(TWindowId window, const TBitmap& frame,
 }
 
 void TSdlDesktop::Draw(TWindow& window, const TBitmap& frame, const std::vector<TRect>& changed) {
-    SDL_Surface* surface = SDL_GetWindowSurface(window.Handle);
-    if (!surface)
+    if (window.Wayland) {
+        if (!window.Wayland->Present(frame, changed)) {
+            if (std::string lost = FWayland->LostReason(); !lost.empty())
+                EndForLostDisplay(lost);
+            EndForLostDisplay("no memory to draw the window in");
+        }
         return;
+    }
+    SDL_Surface* surface = SDL_GetWindowSurface(window.Handle);
+    // A window that cannot be drawn would leave the player waiting at a window never seen.
+    if (!surface)
+        EndForLostDisplay(std::string("cannot draw the window: ") + SDL_GetError());
     // A surface that SDL has made afresh holds none of the frame yet.
     if (surface != window.Surface) {
         window.Surface = surface;
@@ -360,6 +407,19 @@ bool TSdlDesktop::TakeEvent(TEvent& event) {
     return false;
 }
 
+// SDL's releases as the keyboard leaves a window come just before the loss of focus; a real
+// release may come there too, and where the window system's own releases can be seen, it
+// tells which that is.
+bool TSdlDesktop::ReleaseIsMadeUp(const SDL_KeyboardEvent& release, TWindowId window, TKey key) {
+    bool real = false;
+    if (FWayland) {
+        FWayland->Dispatch();
+        if (TWaylandKeyboard* keyboard = FWayland->Keyboard(); keyboard && Find(window))
+            real = keyboard->TakeRelease(WaylandSurfaceOf(Find(window)->Handle), key);
+    }
+    return !real && SdlReleaseIsMadeUp(release);
+}
+
 void TSdlDesktop::DropQueuedExposes(TWindowId window) {
     // One repaint of the whole window answers every expose already queued for it, however
     // many a storm of windows mapped over it brings; the events after them keep their order.
@@ -404,7 +464,7 @@ bool TSdlDesktop::Translate(const SDL_Event& sdl, TEvent& event) {
         event.Key = SdlVirtualKey(sdl.key.keysym.sym, sdl.key.keysym.scancode);
         event.Shift = SdlShiftState(sdl.key.keysym.mod);
         event.Repeat = sdl.type == SDL_KEYDOWN && sdl.key.repeat != 0;
-        event.MadeUp = sdl.type == SDL_KEYUP && SdlReleaseIsMadeUp(sdl.key);
+        event.MadeUp = sdl.type == SDL_KEYUP && ReleaseIsMadeUp(sdl.key, event.Window, event.Key);
         return event.Key != 0 && Find(event.Window);
     case SDL_TEXTINPUT:
         event.Kind = TEventKind::TextInput;
@@ -422,6 +482,10 @@ bool TSdlDesktop::Translate(const SDL_Event& sdl, TEvent& event) {
     case SDL_WINDOWEVENT:
         return TranslateWindowEvent(sdl.window, event);
     case SDL_QUIT:
+        // SDL says no more than this when the compositor goes away.
+        if (FWayland)
+            if (std::string lost = FWayland->LostReason(); !lost.empty())
+                EndForLostDisplay(lost);
         // Without a last window closing, this is an interrupt or the session ending.
         event.Kind = TEventKind::Quit;
         event.Window = 0;
@@ -501,6 +565,26 @@ void TSdlDesktop::StopTextInput() {
     SDL_StopTextInput();
 }
 
+TKeyRepeat TSdlDesktop::KeyRepeat() {
+    if (FWayland) {
+        FWayland->Dispatch();
+        if (TWaylandKeyboard* keyboard = FWayland->Keyboard())
+            if (std::optional<TKeyRepeat> rate = keyboard->Rate())
+                return *rate;
+    }
+    return FKeyRepeat.Rate();
+}
+
+bool TSdlDesktop::RepeatsKey(TKey key) {
+    if (FWayland) {
+        FWayland->Dispatch();
+        if (TWaylandKeyboard* keyboard = FWayland->Keyboard())
+            if (std::optional<bool> repeats = keyboard->Repeats(key))
+                return *repeats;
+    }
+    return FKeyRepeat.Repeats(key);
+}
+
 std::string TSdlDesktop::ClipboardText() {
     if (FX11Wait && !FWindows.empty()) {
         SDL_Window* focus = SDL_GetKeyboardFocus();
@@ -509,6 +593,9 @@ std::string TSdlDesktop::ClipboardText() {
         if (auto text = ReadX11Clipboard(FX11Wait->XDisplay(), requestor, FClipboardOwner, 1000))
             return *text;
     }
+    if (FWayland && FWayland->Clipboard())
+        if (auto text = FWayland->Clipboard()->Read(1000))
+            return *text;
     char* text = SDL_GetClipboardText();
     std::string result = text ? text : "";
     SDL_free(text);
@@ -517,6 +604,8 @@ std::string TSdlDesktop::ClipboardText() {
 
 void TSdlDesktop::SetClipboardText(const std::string& text) {
     SDL_SetClipboardText(text.c_str());
+    if (FWayland && FWayland->Clipboard())
+        FWayland->Clipboard()->SelectionSetHere();
     if (FX11Wait)
         FClipboardOwner = X11ClipboardOwner(FX11Wait->XDisplay());
 }

@@ -34,6 +34,8 @@
 #include <vector>
 
 class TQuitSignals;
+class TWaylandConnection;
+class TWaylandSurface;
 class TX11EventWait;
 enum class TX11WindowState;
 
@@ -79,8 +81,8 @@ public:
     // SDL 2 has no interface to screen readers: the description goes nowhere.
     void Describe(TWindowId, const std::vector<TAccessibleItem>&) override {}
 
-    TKeyRepeat KeyRepeat() override { return FKeyRepeat.Rate(); }
-    bool RepeatsKey(TKey key) override { return FKeyRepeat.Repeats(key); }
+    TKeyRepeat KeyRepeat() override;
+    bool RepeatsKey(TKey key) override;
 
     // The video driver in use, such as "x11".
     std::string DriverName() const;
@@ -90,8 +92,12 @@ private:
         SDL_Window* Handle = nullptr;
         bool Box = false;
         bool Shown = false;
+        TSize ClientSize;
+        TWindowId ModalFor = 0;
         // The surface that the pixels went into last, to notice when SDL makes a new one.
         SDL_Surface* Surface = nullptr;
+        // On Wayland the pixels go here instead.
+        std::unique_ptr<TWaylandSurface> Wayland;
     };
 
     TWindow* Find(TWindowId window);
@@ -102,6 +108,7 @@ private:
     bool TranslateWindowEvent(const SDL_WindowEvent& sdl, TEvent& event);
     bool TakeX11Event(TEvent& event);
     bool TakeEvent(TEvent& event);
+    bool ReleaseIsMadeUp(const SDL_KeyboardEvent& release, TWindowId window, TKey key);
     bool TakeDestroyedWindow(TEvent& event);
     void ShowWithdrawnWindowsAgain();
     bool WaitEventOfSdl(TEvent& event, int timeoutMs);
@@ -112,11 +119,13 @@ private:
     // Boxes given back, hidden, for the next boxes to reuse. SDL may still send its
     // wake-up message to a window from another thread over another connection; a window
     // destroyed meanwhile makes the X server answer with an error that ends the program.
-    std::vector<SDL_Window*> FSpare;
+    std::vector<TWindow> FSpare;
     TSdlKeyRepeat FKeyRepeat;
     // On X11 the wait is this back end's own, and so are the signals that ask to quit.
     std::unique_ptr<TX11EventWait> FX11Wait;
     std::unique_ptr<TQuitSignals> FQuitSignals;
+    // On Wayland this back end's own objects on SDL's connection.
+    std::unique_ptr<TWaylandConnection> FWayland;
     std::vector<TWindowId> FPendingCloses;
     // X windows of shown windows that the server has unmapped, until it is clear why.
     std::vector<unsigned long> FUnmapped;
