@@ -1,9 +1,12 @@
 #include "ui/sdl/X11ErrorReport.h"
 
+#include "ui/sdl/DisplayLoss.h"
 #include "ui/sdl/X11Library.h"
 
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
+#include <string>
 
 namespace {
 
@@ -17,9 +20,19 @@ int ReportError(Display* display, XErrorEvent* error) {
     return 0;
 }
 
+// Xlib's own handler says so in a line of its own words and ends the program; it must not
+// return either way.
+int LoseDisplay(Display*) {
+    const char* name = std::getenv("DISPLAY");
+    EndForLostDisplay(std::string("the X server ") + (name ? name : "") +
+                      " closed the connection");
+}
+
 } // namespace
 
 void ReportX11ErrorsOnStandardError() {
-    if (const TX11Library* x = TX11Library::Get())
+    if (const TX11Library* x = TX11Library::Get()) {
         x->SetErrorHandler(ReportError);
+        x->SetIOErrorHandler(LoseDisplay);
+    }
 }

@@ -18,6 +18,7 @@ TX11Library* Load() {
     bool found = Find(library, "XOpenDisplay", x.OpenDisplay) &&
                  Find(library, "XCloseDisplay", x.CloseDisplay) &&
                  Find(library, "XSetErrorHandler", x.SetErrorHandler) &&
+                 Find(library, "XSetIOErrorHandler", x.SetIOErrorHandler) &&
                  Find(library, "XGetErrorText", x.GetErrorText) &&
                  Find(library, "XEventsQueued", x.EventsQueued) &&
                  Find(library, "XConnectionNumber", x.Socket) && Find(library, "XFlush", x.Flush) &&

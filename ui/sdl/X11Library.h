@@ -15,6 +15,7 @@ struct TX11Library {
     decltype(&XOpenDisplay) OpenDisplay = nullptr;
     decltype(&XCloseDisplay) CloseDisplay = nullptr;
     decltype(&XSetErrorHandler) SetErrorHandler = nullptr;
+    decltype(&XSetIOErrorHandler) SetIOErrorHandler = nullptr;
     decltype(&XGetErrorText) GetErrorText = nullptr;
     decltype(&XEventsQueued) EventsQueued = nullptr;
     decltype(&XConnectionNumber) Socket = nullptr;
