@@ -162,9 +162,7 @@ class Game:
 
     def close(self, window):
         """Closes a window as a window manager's close button does."""
-        if not Config.x11tool:
-            raise xh.HarnessError("--x11tool (tarnvel_x11tool) is needed to close a window")
-        self.x.run(Config.x11tool, "close", str(window))
+        self.x.close(window)
 
 
 def counter_text(frame):

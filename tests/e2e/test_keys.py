@@ -45,7 +45,7 @@ class KeysTest(unittest.TestCase):
         self.fail("the line was wrong in every attempt: " + "; ".join(seen))
 
     def run_scenario(self, attempt):
-        with xh.XServer() as x:
+        with xh.desktop() as x:
             game = tg.Game(x, self)
             try:
                 self.play(x, game, attempt)

@@ -33,7 +33,7 @@ class CrashingPlayer(tg.Player):
 class PlayTest(unittest.TestCase):
     def test_escape_jump_steer_the_counter_runs_then_close_exits_0(self):
         start_reference = tg.reference_frames(NAME, [])[0]
-        with xh.XServer() as x:
+        with xh.desktop() as x:
             game = tg.Game(x, self)
             main = game.start_through_prompt(NAME)
             first = game.main_frame(main)

@@ -12,7 +12,7 @@ from xharness import Config
 
 class FirstStartTest(unittest.TestCase):
     def setUp(self):
-        self.x = xh.XServer()
+        self.x = xh.desktop()
         self.x.start()
         self.addCleanup(self.x.stop)
 

@@ -269,7 +269,7 @@ class WholeGameTest(unittest.TestCase):
         frames = tg.reference_frames(NAME, ["Escape", "Shift_L", "Escape", "s"])
         lines = {"start": tg.panel(frames[0]), "paused": tg.panel(frames[3]),
                  "score 1": tg.panel(frames[4])}
-        with xh.XServer() as x:
+        with xh.desktop() as x:
             game = tg.Game(x, self)
             main = game.start_through_prompt(NAME)
             self.assertEqual(x.geometry(main)[2:4], tg.CLIENT_SIZE)

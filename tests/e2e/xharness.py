@@ -111,11 +111,14 @@ class Image:
 
 def read_ppm(path):
     with open(path, "rb") as f:
-        data = f.read()
+        return parse_ppm(f.read(), path)
+
+
+def parse_ppm(data, what="the picture"):
     # P6, width, height, maximum, then one whitespace byte before the pixels.
     match = re.match(rb"P6\s+(\d+)\s+(\d+)\s+(\d+)\s", data)
     if not match or int(match.group(3)) != 255:
-        raise HarnessError(f"{path} is not an 8-bit binary PPM")
+        raise HarnessError(f"{what} is not an 8-bit binary PPM")
     width, height = int(match.group(1)), int(match.group(2))
     return Image(width, height, data[match.end():match.end() + width * height * 3])
 
@@ -390,6 +393,12 @@ class XServer:
         out = self.run("xdotool", "getdisplaygeometry").decode().split()
         return int(out[0]), int(out[1])
 
+    def close(self, window):
+        """Closes a window as a window manager's close button does."""
+        if not Config.x11tool:
+            raise HarnessError("--x11tool (tarnvel_x11tool) is needed to close a window")
+        self.run(Config.x11tool, "close", str(window))
+
     # --- input ---
 
     def focus(self, window):
@@ -487,8 +496,21 @@ class Config:
     assets = None    # the folder of the XPM pictures
     x11tool = None   # tarnvel_x11tool (close, watch)
     frames = None    # tarnvel_e2e_frames (reference frames from the headless back end)
+    waylandtool = None  # tarnvel_waylandtool (a keyboard and mouse on Wayland)
+    rig = "xvfb"     # the desktop that desktop() gives: "xvfb", or "sway" (waylandrig.py)
     keep = None      # a folder to keep screenshots of failures in, or None
     screenshot = None  # a PNG file for a test to write its best picture of the game to, or None
+
+
+def desktop(**options):
+    """The desktop that the tests of a player's game run on, as --rig names it; a context
+    manager with XServer's methods."""
+    if Config.rig == "sway":
+        import waylandrig
+        return waylandrig.SwayServer(**options)
+    if Config.rig != "xvfb":
+        raise HarnessError(f"no rig named {Config.rig!r}")
+    return XServer(**options)
 
 
 def require_tools(*tools):
@@ -505,10 +527,13 @@ def main():
     parser.add_argument("--assets", required=True)
     parser.add_argument("--x11tool")
     parser.add_argument("--frames")
+    parser.add_argument("--waylandtool")
+    parser.add_argument("--rig", default="xvfb", choices=("xvfb", "sway"))
     parser.add_argument("--keep", default=os.environ.get("TARNVEL_E2E_KEEP"))
     parser.add_argument("--screenshot", default=os.environ.get("TARNVEL_E2E_SCREENSHOT"))
     args, rest = parser.parse_known_args()
     Config.exe, Config.assets = args.exe, args.assets
     Config.x11tool, Config.frames, Config.keep = args.x11tool, args.frames, args.keep
     Config.screenshot = args.screenshot
+    Config.waylandtool, Config.rig = args.waylandtool, args.rig
     unittest.main(module="__main__", argv=[sys.argv[0], "-v"] + rest)
