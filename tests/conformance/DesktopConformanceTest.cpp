@@ -408,6 +408,23 @@ TEST_P(DesktopConformance, ReleasesMadeUpAsTheKeyboardLeavesReachNoHandlerAndRep
     }
 }
 
+TEST_P(DesktopConformance, AReleaseJustBeforeTheKeyboardLeavesReachesTheHandler) {
+    TWatchedForm& main = ShowMain();
+    for (TKey key : {VK_L, VK_SHIFT}) {
+        SCOPED_TRACE("key " + std::to_string(key));
+        main.Seen.clear();
+        Driver->Press(key);
+        ASSERT_TRUE(RunUntil([&] { return main.Count(TEventKind::KeyDown, key) >= 1; }));
+        // Both are with the program before it reads either, as when a box opens at once.
+        Driver->Release(key);
+        Driver->KeyboardAway();
+        ASSERT_TRUE(RunUntil([&] { return main.Count(TEventKind::FocusLost) == 1; }));
+        EXPECT_EQ(main.Count(TEventKind::KeyUp, key), 1) << "the user's release was dropped";
+        Driver->KeyboardBack(main);
+        ASSERT_TRUE(RunUntil([&] { return main.Count(TEventKind::FocusGained) >= 1; }));
+    }
+}
+
 TEST_P(DesktopConformance, TimersTickInsideABoxAndTheQuitRequestClosesBoxes) {
     ShowMain();
     int ticks = 0;

@@ -2,18 +2,18 @@
 
 #include <algorithm>
 
-void TKeyReleaseLog::Pressed(std::uintptr_t window, TKey key) {
-    std::erase(FReleases, std::pair{window, key});
+void TKeyReleaseLog::Pressed(std::uintptr_t window, std::uint32_t code) {
+    std::erase(FReleases, std::pair{window, code});
 }
 
-void TKeyReleaseLog::Released(std::uintptr_t window, TKey key) {
-    if (key != 0 &&
-        std::find(FReleases.begin(), FReleases.end(), std::pair{window, key}) == FReleases.end())
-        FReleases.emplace_back(window, key);
+void TKeyReleaseLog::Released(std::uintptr_t window, std::uint32_t code) {
+    if (code != 0 &&
+        std::find(FReleases.begin(), FReleases.end(), std::pair{window, code}) == FReleases.end())
+        FReleases.emplace_back(window, code);
 }
 
-bool TKeyReleaseLog::Take(std::uintptr_t window, TKey key) {
-    auto found = std::find(FReleases.begin(), FReleases.end(), std::pair{window, key});
+bool TKeyReleaseLog::Take(std::uintptr_t window, std::uint32_t code) {
+    auto found = std::find(FReleases.begin(), FReleases.end(), std::pair{window, code});
     if (found == FReleases.end())
         return false;
     FReleases.erase(found);

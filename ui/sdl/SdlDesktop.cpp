@@ -412,6 +412,8 @@ bool TSdlDesktop::TakeEvent(TEvent& event) {
 // tells which that is.
 bool TSdlDesktop::ReleaseIsMadeUp(const SDL_KeyboardEvent& release, TWindowId window, TKey key) {
     bool real = false;
+    if (FX11Wait && Find(window))
+        real = FX11Wait->TakeRelease(X11WindowOf(Find(window)->Handle), key);
     if (FWayland) {
         FWayland->Dispatch();
         if (TWaylandKeyboard* keyboard = FWayland->Keyboard(); keyboard && Find(window))

@@ -45,11 +45,11 @@ std::optional<bool> TWaylandKeyboard::Repeats(TKey key) const {
 }
 
 bool TWaylandKeyboard::TakeRelease(wl_surface* surface, TKey key) {
-    return FReleases.Take(reinterpret_cast<std::uintptr_t>(surface), key);
-}
-
-TKey TWaylandKeyboard::KeyOf(std::uint32_t code) const {
-    return code < FKeyOfCode.size() ? FKeyOfCode[code] : 0;
+    for (std::uint32_t code = 0; code < FKeyOfCode.size(); ++code)
+        if (FKeyOfCode[code] == key &&
+            FReleases.Take(reinterpret_cast<std::uintptr_t>(surface), code))
+            return true;
+    return false;
 }
 
 void TWaylandKeyboard::OnKeymap(void* data, wl_keyboard*, std::uint32_t format, std::int32_t fd,
@@ -110,11 +110,10 @@ void TWaylandKeyboard::OnKey(void* data, wl_keyboard*, std::uint32_t, std::uint3
                              std::uint32_t code, std::uint32_t state) {
     auto* self = static_cast<TWaylandKeyboard*>(data);
     const auto surface = reinterpret_cast<std::uintptr_t>(self->FFocus);
-    const TKey key = self->KeyOf(code);
     if (state == WL_KEYBOARD_KEY_STATE_PRESSED)
-        self->FReleases.Pressed(surface, key);
+        self->FReleases.Pressed(surface, code);
     else
-        self->FReleases.Released(surface, key);
+        self->FReleases.Released(surface, code);
 }
 
 void TWaylandKeyboard::OnModifiers(void*, wl_keyboard*, std::uint32_t, std::uint32_t, std::uint32_t,

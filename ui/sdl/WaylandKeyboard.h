@@ -42,7 +42,6 @@ private:
                             std::uint32_t latched, std::uint32_t locked, std::uint32_t group);
     static void OnRepeatInfo(void* data, wl_keyboard*, std::int32_t rate, std::int32_t delay);
     void ReadKeymap(int fd, std::uint32_t size);
-    TKey KeyOf(std::uint32_t code) const;
 
     wl_keyboard* FKeyboard = nullptr;
     wl_surface* FFocus = nullptr;

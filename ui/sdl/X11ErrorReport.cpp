@@ -24,8 +24,7 @@ int ReportError(Display* display, XErrorEvent* error) {
 // return either way.
 int LoseDisplay(Display*) {
     const char* name = std::getenv("DISPLAY");
-    EndForLostDisplay(std::string("the X server ") + (name ? name : "") +
-                      " closed the connection");
+    EndForLostDisplay(std::string("the X server ") + (name ? name : "") + " closed the connection");
 }
 
 } // namespace

@@ -1,5 +1,7 @@
 #include "ui/sdl/X11EventWait.h"
 
+#include "ui/sdl/KeyReleaseLog.h"
+#include "ui/sdl/KeySyms.h"
 #include "ui/sdl/X11CrossingFilter.h"
 #include "ui/sdl/X11Library.h"
 
@@ -13,10 +15,14 @@ namespace {
 
 TX11WireToEvent DestroyToEvent = nullptr;
 TX11WireToEvent UnmapToEvent = nullptr;
+TX11WireToEvent PressToEvent = nullptr;
+TX11WireToEvent ReleaseToEvent = nullptr;
 // The X windows destroyed, and those unmapped, since they were last asked for, as the server
 // said.
 std::vector<unsigned long> Destroyed;
 std::vector<unsigned long> Unmapped;
+// Noted as Xlib reads the events, with the connection locked: no request may be made there.
+TKeyReleaseLog Releases;
 
 Bool NoteDestroyed(Display* display, XEvent* event, xEvent* wire) {
     const Bool kept = DestroyToEvent(display, event, wire);
@@ -36,6 +42,20 @@ std::vector<unsigned long> Take(std::vector<unsigned long>& windows) {
     std::vector<unsigned long> taken;
     taken.swap(windows);
     return taken;
+}
+
+Bool NotePress(Display* display, XEvent* event, xEvent* wire) {
+    const Bool kept = PressToEvent(display, event, wire);
+    if (kept)
+        Releases.Pressed(event->xkey.window, event->xkey.keycode);
+    return kept;
+}
+
+Bool NoteRelease(Display* display, XEvent* event, xEvent* wire) {
+    const Bool kept = ReleaseToEvent(display, event, wire);
+    if (kept)
+        Releases.Released(event->xkey.window, event->xkey.keycode);
+    return kept;
 }
 
 } // namespace
@@ -58,11 +78,13 @@ TX11EventWait::TX11EventWait(SDL_Window* window) {
     // Windows of an earlier connection are no windows of this one, though their ids may be.
     Destroyed.clear();
     Unmapped.clear();
+    Releases = {};
     DropPointerCrossings(info.info.x11.display);
-    DestroyToEvent =
-        TX11Library::Get()->SetWireToEvent(info.info.x11.display, DestroyNotify, NoteDestroyed);
-    UnmapToEvent =
-        TX11Library::Get()->SetWireToEvent(info.info.x11.display, UnmapNotify, NoteUnmapped);
+    const TX11Library* x = TX11Library::Get();
+    DestroyToEvent = x->SetWireToEvent(info.info.x11.display, DestroyNotify, NoteDestroyed);
+    UnmapToEvent = x->SetWireToEvent(info.info.x11.display, UnmapNotify, NoteUnmapped);
+    PressToEvent = x->SetWireToEvent(info.info.x11.display, KeyPress, NotePress);
+    ReleaseToEvent = x->SetWireToEvent(info.info.x11.display, KeyRelease, NoteRelease);
 }
 
 std::vector<unsigned long> TX11EventWait::TakeDestroyedWindows() {
@@ -71,6 +93,15 @@ std::vector<unsigned long> TX11EventWait::TakeDestroyedWindows() {
 
 std::vector<unsigned long> TX11EventWait::TakeUnmappedWindows() {
     return Take(Unmapped);
+}
+
+bool TX11EventWait::TakeRelease(unsigned long window, TKey key) {
+    const TX11Library* x = TX11Library::Get();
+    auto* display = static_cast<Display*>(FDisplay);
+    for (unsigned long sym : KeySymsOfKey(key))
+        if (KeyCode code = x->KeysymToKeycode(display, sym); code && Releases.Take(window, code))
+            return true;
+    return false;
 }
 
 void TX11EventWait::Wait(int timeoutMs, int alsoFd) {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ui/desktop/Keys.h"
+
 #include <SDL.h>
 
 #include <vector>
@@ -31,6 +33,9 @@ public:
     // takes no unmapping for one that is followed by a reparenting at once, as a window
     // manager's unmanaging a window that another client withdrew is.
     std::vector<unsigned long> TakeUnmappedWindows();
+    // Whether the server sent a release of the key to the X window that has not been taken
+    // yet: SDL's releases as the keyboard leaves a window are its own.
+    bool TakeRelease(unsigned long window, TKey key);
 
 private:
     void* FDisplay = nullptr;
