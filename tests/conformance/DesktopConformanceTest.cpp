@@ -529,5 +529,12 @@ INSTANTIATE_TEST_SUITE_P(Desktops, DesktopConformance, testing::Values("headless
                              return info.param == "headless" ? std::string("Headless")
                                                              : std::string(RealDesktopName);
                          });
+#if !defined(_WIN32) && !defined(__EMSCRIPTEN__) && !defined(TARNVEL_TEMPLATE_DESKTOP)
+// The same back end through SDL's Wayland driver, on sway.
+INSTANTIATE_TEST_SUITE_P(Wayland, DesktopConformance, testing::Values("sdl-sway"),
+                         [](const testing::TestParamInfo<std::string>&) {
+                             return std::string("SdlOnSway");
+                         });
+#endif
 
 } // namespace

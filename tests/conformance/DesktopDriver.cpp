@@ -3,6 +3,7 @@
 #include "DesktopDriver.h"
 
 #include "HeadlessDriver.h"
+#include "WaylandDriver.h"
 #include "XvfbDriver.h"
 
 #include <stdexcept>
@@ -12,5 +13,7 @@ std::unique_ptr<TDesktopDriver> MakeDesktopDriver(const std::string& name) {
         return std::make_unique<THeadlessDriver>();
     if (name == "sdl-xvfb")
         return std::make_unique<TXvfbDriver>();
+    if (name == "sdl-sway")
+        return std::make_unique<TWaylandDriver>();
     throw std::invalid_argument("no desktop driver " + name);
 }

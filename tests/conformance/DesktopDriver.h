@@ -36,5 +36,6 @@ public:
     virtual bool AskToClose(const TForm& form) = 0;
 };
 
-// The drivers of the back ends that can run here, by name: "headless", "sdl-xvfb".
+// The drivers of the back ends that can run here, by name: "headless", "sdl-xvfb",
+// "sdl-sway" (SDL on Wayland).
 std::unique_ptr<TDesktopDriver> MakeDesktopDriver(const std::string& name);

@@ -108,7 +108,9 @@ void TWaylandClipboard::SelectionSetHere() {
 }
 
 std::optional<std::string> TWaylandClipboard::Read(int timeoutMs) {
-    FConnection.Dispatch();
+    // The selection as the compositor has it now, not as SDL last read it.
+    if (!FConnection.Roundtrip())
+        return std::nullopt;
     TOffer* offer = Find(FSelection);
     if (!offer || offer->Handle == FOwn)
         return std::nullopt;
