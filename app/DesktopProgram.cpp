@@ -33,7 +33,7 @@ int RunOnTheDesktop(const char* argv0, const char* name) {
         TSdlDesktop desktop("Tarnvel");
         // These drivers show the player nothing: the game would wait unseen at its prompt.
         if (const std::string driver = desktop.DriverName();
-            driver == "dummy" || driver == "offscreen")
+            driver == "dummy" || driver == "offscreen" || driver == "evdev")
             throw TNoDisplayError("cannot open a display: SDL_VIDEODRIVER=" + driver +
                                   ": it shows no window");
         TGlyphFontEngine fonts;

@@ -168,7 +168,7 @@ class NoDisplayTest(unittest.TestCase):
 
     def test_a_video_driver_that_shows_no_window_is_refused_as_no_display(self):
         # The game would otherwise wait unseen at its prompt for ever.
-        for driver in ("dummy", "offscreen"):
+        for driver in ("dummy", "offscreen", "evdev"):
             with self.subTest(driver=driver):
                 env = dict(os.environ, SDL_VIDEODRIVER=driver, SDL_AUDIODRIVER="dummy")
                 result = subprocess.run([Config.exe], env=env, stdin=subprocess.DEVNULL,
