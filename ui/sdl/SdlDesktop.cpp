@@ -15,6 +15,7 @@
 #include "ui/sdl/X11DesktopScale.h"
 #include "ui/sdl/X11ErrorReport.h"
 #include "ui/sdl/X11EventWait.h"
+#include "ui/sdl/X11Frame.h"
 #include "ui/sdl/X11IconName.h"
 #include "ui/sdl/X11WindowState.h"
 
@@ -134,8 +135,12 @@ TWindowId TSdlDesktop::CreateWindow(const TWindowSpec& request) {
         if (!FX11Wait->Usable())
             FX11Wait.reset();
     }
+    if (FX11Wait && box && !window.Box)
+        MarkX11Dialog(FX11Wait->XDisplay(), X11WindowOf(handle));
     window.Box = box;
     window.Shown = false;
+    // A manager forgets the frame of a window that it no longer manages.
+    window.ExtentsAsked = false;
     window.ClientSize = request.ClientSize;
     window.ModalFor = request.ModalFor;
     FWindows[id] = std::move(window);
@@ -176,16 +181,31 @@ void TSdlDesktop::ShowWindow(TWindowId window, int left, int top, TPlacement) {
     TWindow* w = Find(window);
     if (!w)
         return;
-    // SDL places the client area; the window manager tells the frame's size, and may tell it
-    // only once the window is mapped, so the place is corrected after showing if need be.
-    TFrameExtents before = FrameExtents(window);
-    SDL_SetWindowPosition(w->Handle, left + before.Left, top + before.Top);
+    const unsigned long xwindow = FX11Wait ? X11WindowOf(w->Handle) : 0;
+    if (left >= 0 && top >= 0) {
+        // SDL places the client area by the frame that it knows of, none before it has seen
+        // the window mapped; a window manager puts the frame's top left corner where a window
+        // that it maps asks to go.
+        TFrameExtents known;
+        SDL_GetWindowBordersSize(w->Handle, &known.Top, &known.Left, &known.Bottom, &known.Right);
+        SDL_SetWindowPosition(w->Handle, left + known.Left, top + known.Top);
+        if (xwindow)
+            SetX11PositionHint(FX11Wait->XDisplay(), xwindow, left, top);
+    }
     bool wasShown = w->Shown;
     // SDL maps no window that it thinks shown: one that the server has unmapped since, and
     // that nobody will map again, SDL is told is hidden first.
     if ((SDL_GetWindowFlags(w->Handle) & SDL_WINDOW_SHOWN) &&
         ServerState(w->Handle) == TX11WindowState::Withdrawn)
         SDL_HideWindow(w->Handle);
+    if (xwindow && w->Box && !wasShown) {
+        std::vector<unsigned long> others;
+        for (const auto& [id, other] : FWindows)
+            if (id != window && !other.Gone)
+                others.push_back(X11WindowOf(other.Handle));
+        SetX11UserTime(FX11Wait->XDisplay(), xwindow,
+                       NewestX11UserTime(FX11Wait->XDisplay(), others));
+    }
     SDL_ShowWindow(w->Handle);
     w->Shown = true;
     if (w->Wayland && !wasShown) {
@@ -199,14 +219,13 @@ void TSdlDesktop::ShowWindow(TWindowId window, int left, int top, TPlacement) {
     }
     if (wasShown)
         SDL_RaiseWindow(w->Handle);
-    TFrameExtents after = FrameExtents(window);
-    if (after.Left != before.Left || after.Top != before.Top)
-        SDL_SetWindowPosition(w->Handle, left + after.Left, top + after.Top);
 }
 
 void TSdlDesktop::HideWindow(TWindowId window) {
     if (TWindow* w = Find(window)) {
-        Withdraw(w->Handle);
+        // SDL would wait for ever for the unmapping of a window that is no more.
+        if (!w->Gone)
+            Withdraw(w->Handle);
         w->Shown = false;
         if (w->Wayland)
             w->Wayland->Detached();
@@ -238,7 +257,7 @@ void TSdlDesktop::ResizeWindow(TWindowId window, TSize clientSize, int) {
 }
 
 void TSdlDesktop::DestroyWindow(TWindowId window) {
-    if (TWindow* w = Find(window); w && !w->Box) {
+    if (TWindow* w = Find(window); w && (!w->Box || w->Gone)) {
         SDL_DestroyWindow(w->Handle);
         FWindows.erase(window);
     } else if (w) {
@@ -271,8 +290,24 @@ double TSdlDesktop::DisplayScale(TWindowId) {
 TFrameExtents TSdlDesktop::FrameExtents(TWindowId window) {
     TFrameExtents extents;
     TWindow* w = Find(window);
-    if (!w || SDL_GetWindowBordersSize(w->Handle, &extents.Top, &extents.Left, &extents.Bottom,
-                                       &extents.Right) < 0)
+    if (!w || w->Gone)
+        return {};
+    if (FX11Wait) {
+        // SDL learns the frame only once the window is mapped, and after the manager has said
+        // so: a window about to be shown asks the manager, once. What a window that was shown
+        // before still carries may be what the manager left there as it let the window go.
+        const unsigned long xwindow = X11WindowOf(w->Handle);
+        std::optional<TFrameExtents> read;
+        if (!w->Shown && !w->ExtentsAsked) {
+            w->ExtentsAsked = true;
+            read = RequestX11FrameExtents(FX11Wait->XDisplay(), xwindow, 1000);
+        }
+        if (!read)
+            read = X11FrameExtents(FX11Wait->XDisplay(), xwindow);
+        return read.value_or(TFrameExtents{});
+    }
+    if (SDL_GetWindowBordersSize(w->Handle, &extents.Top, &extents.Left, &extents.Bottom,
+                                 &extents.Right) < 0)
         return {};
     return extents;
 }
@@ -353,6 +388,7 @@ bool TSdlDesktop::TakeDestroyedWindow(TEvent& event) {
     for (unsigned long destroyed : FX11Wait->TakeDestroyedWindows())
         for (auto& [id, window] : FWindows)
             if (X11WindowOf(window.Handle) == destroyed) {
+                window.Gone = true;
                 FPendingCloses.push_back(id);
                 break;
             }
@@ -515,13 +551,27 @@ bool TSdlDesktop::TranslateWindowEvent(const SDL_WindowEvent& sdl, TEvent& event
     case SDL_WINDOWEVENT_EXPOSED:
         event.Kind = TEventKind::Expose;
         return true;
+    case SDL_WINDOWEVENT_MOVED:
+        LeaveFullScreen(*w);
+        return false;
     case SDL_WINDOWEVENT_SIZE_CHANGED:
+        LeaveFullScreen(*w);
         // SDL drops the window surface on a change of size and makes a fresh, empty one.
         w->Surface = nullptr;
         event.Kind = TEventKind::Expose;
         return true;
     default:
         return false;
+    }
+}
+
+// A window of fixed size may be neither full screen nor maximised: a manager that makes it so
+// anyway (moving it, or giving it another size) is asked to take it back.
+void TSdlDesktop::LeaveFullScreen(const TWindow& window) {
+    if (FX11Wait && !window.Gone) {
+        const unsigned long xwindow = X11WindowOf(window.Handle);
+        if (X11FullScreen(FX11Wait->XDisplay(), xwindow))
+            LeaveX11FullScreen(FX11Wait->XDisplay(), xwindow);
     }
 }
 

@@ -92,6 +92,9 @@ private:
         SDL_Window* Handle = nullptr;
         bool Box = false;
         bool Shown = false;
+        // Destroyed by another client: SDL may make no more requests for it that it waits on.
+        bool Gone = false;
+        bool ExtentsAsked = false;
         TSize ClientSize;
         TWindowId ModalFor = 0;
         // The surface that the pixels went into last, to notice when SDL makes a new one.
@@ -106,6 +109,7 @@ private:
     void Draw(TWindow& window, const TBitmap& frame, const std::vector<TRect>& changed);
     bool Translate(const SDL_Event& sdl, TEvent& event);
     bool TranslateWindowEvent(const SDL_WindowEvent& sdl, TEvent& event);
+    void LeaveFullScreen(const TWindow& window);
     bool TakeX11Event(TEvent& event);
     bool TakeEvent(TEvent& event);
     bool ReleaseIsMadeUp(const SDL_KeyboardEvent& release, TWindowId window, TKey key);

@@ -1,6 +1,7 @@
 #include "ui/sdl/X11ErrorReport.h"
 
 #include "ui/sdl/DisplayLoss.h"
+#include "ui/sdl/X11EventWait.h"
 #include "ui/sdl/X11Library.h"
 
 #include <cerrno>
@@ -11,6 +12,8 @@
 namespace {
 
 int ReportError(Display* display, XErrorEvent* error) {
+    if (X11WindowIsGone(error->resourceid))
+        return 0;
     char text[160] = "unknown error";
     if (const TX11Library* x = TX11Library::Get())
         x->GetErrorText(display, error->error_code, text, sizeof text);

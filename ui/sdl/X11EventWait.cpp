@@ -7,6 +7,7 @@
 
 #include <SDL_syswm.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <poll.h>
 #include <vector>
@@ -21,13 +22,17 @@ TX11WireToEvent ReleaseToEvent = nullptr;
 // said.
 std::vector<unsigned long> Destroyed;
 std::vector<unsigned long> Unmapped;
+// Every X window of this connection that is no more, for the errors of requests made for it.
+std::vector<unsigned long> Gone;
 // Noted as Xlib reads the events, with the connection locked: no request may be made there.
 TKeyReleaseLog Releases;
 
 Bool NoteDestroyed(Display* display, XEvent* event, xEvent* wire) {
     const Bool kept = DestroyToEvent(display, event, wire);
-    if (kept)
+    if (kept) {
         Destroyed.push_back(event->xdestroywindow.window);
+        Gone.push_back(event->xdestroywindow.window);
+    }
     return kept;
 }
 
@@ -60,6 +65,10 @@ Bool NoteRelease(Display* display, XEvent* event, xEvent* wire) {
 
 } // namespace
 
+bool X11WindowIsGone(unsigned long window) {
+    return std::find(Gone.begin(), Gone.end(), window) != Gone.end();
+}
+
 unsigned long X11WindowOf(SDL_Window* window) {
     SDL_SysWMinfo info;
     SDL_VERSION(&info.version);
@@ -78,6 +87,7 @@ TX11EventWait::TX11EventWait(SDL_Window* window) {
     // Windows of an earlier connection are no windows of this one, though their ids may be.
     Destroyed.clear();
     Unmapped.clear();
+    Gone.clear();
     Releases = {};
     DropPointerCrossings(info.info.x11.display);
     const TX11Library* x = TX11Library::Get();

@@ -41,5 +41,9 @@ private:
     void* FDisplay = nullptr;
 };
 
+// Whether the server said that the X window was destroyed: requests made for it before that
+// was read fail, and the failure is no news.
+bool X11WindowIsGone(unsigned long window);
+
 // The X window of an SDL window, or 0 when it is not on X11.
 unsigned long X11WindowOf(SDL_Window* window);

@@ -38,7 +38,10 @@ TX11Library* Load() {
                  Find(library, "XKeysymToKeycode", x.KeysymToKeycode) &&
                  Find(library, "XGetWindowAttributes", x.GetWindowAttributes) &&
                  Find(library, "XWithdrawWindow", x.WithdrawWindow) &&
-                 Find(library, "XResourceManagerString", x.ResourceManagerString);
+                 Find(library, "XResourceManagerString", x.ResourceManagerString) &&
+                 Find(library, "XSendEvent", x.SendEvent) &&
+                 Find(library, "XGetWMNormalHints", x.GetWMNormalHints) &&
+                 Find(library, "XSetWMNormalHints", x.SetWMNormalHints);
     return found ? &x : nullptr;
 }
 

@@ -37,6 +37,9 @@ struct TX11Library {
     decltype(&XGetWindowAttributes) GetWindowAttributes = nullptr;
     decltype(&XWithdrawWindow) WithdrawWindow = nullptr;
     decltype(&XResourceManagerString) ResourceManagerString = nullptr;
+    decltype(&XSendEvent) SendEvent = nullptr;
+    decltype(&XGetWMNormalHints) GetWMNormalHints = nullptr;
+    decltype(&XSetWMNormalHints) SetWMNormalHints = nullptr;
 
     // The library, or null when it cannot be loaded or lacks one of the functions.
     static const TX11Library* Get();
