@@ -17,11 +17,9 @@ class FirstStartTest(unittest.TestCase):
         self.addCleanup(self.x.stop)
 
     def assertCentred(self, window, what):
-        left, top, width, height, _ = self.x.geometry(window)
-        screen_width, screen_height = self.x.screen_size()
-        # Without a window manager there is no frame: the client area is the window.
-        self.assertLessEqual(abs(left - (screen_width - width) / 2), 1, f"{what} left {left}")
-        self.assertLessEqual(abs(top - (screen_height - height) / 2), 1, f"{what} top {top}")
+        dx, dy = xh.off_centre(self.x, window)
+        self.assertLessEqual(abs(dx), 1, f"{what} {dx} off centre across")
+        self.assertLessEqual(abs(dy), 1, f"{what} {dy} off centre down")
 
     def test_prompt_comes_first_then_the_main_window_then_close_exits_0(self):
         game = tg.Game(self.x, self)

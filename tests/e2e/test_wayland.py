@@ -20,11 +20,10 @@ class WaylandTest(unittest.TestCase):
         node = x.view(window)
         self.assertEqual(node.get("shell"), "xdg_shell", f"{what} is not a Wayland window")
         self.assertTrue(node["floating"], f"{what} is tiled: {node['rect']}")
-        left, top, width, height, _ = x.geometry(window)
-        self.assertEqual((width, height), size, what)
-        screen_width, screen_height = x.screen_size()
-        self.assertLessEqual(abs(left - (screen_width - width) / 2), 1, f"{what} left {left}")
-        self.assertLessEqual(abs(top - (screen_height - height) / 2), 1, f"{what} top {top}")
+        self.assertEqual(tuple(x.geometry(window)[2:4]), size, what)
+        dx, dy = xh.off_centre(x, window)
+        self.assertLessEqual(abs(dx), 1, f"{what} {dx} off centre across")
+        self.assertLessEqual(abs(dy), 1, f"{what} {dy} off centre down")
 
     def test_windows_float_at_their_size_and_the_crash_box_is_over_the_main_window(self):
         with xh.desktop() as x:

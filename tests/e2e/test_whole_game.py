@@ -124,10 +124,9 @@ class WholeGamePlayer(tg.Player):
     def check_box(self, box):
         t = self.test
         t.assertEqual(self.x.window_name(box.window), "tarnvel")
-        left, top, width, height = box.geometry
-        screen_width, screen_height = self.x.screen_size()
-        t.assertLessEqual(abs(left - (screen_width - width) / 2), 1, f"{box} not centred")
-        t.assertLessEqual(abs(top - (screen_height - height) / 2), 1, f"{box} not centred")
+        dx, dy = xh.off_centre(self.x, box.window)
+        t.assertLessEqual(abs(dx), 1, f"{box} {dx} off centre across")
+        t.assertLessEqual(abs(dy), 1, f"{box} {dy} off centre down")
         t.assertTrue(box.buttons[0][2], f"{box}: its first button is not the default")
 
     def crashed(self, box, scene):

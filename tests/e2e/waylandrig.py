@@ -29,6 +29,9 @@ NOBODY = 65534
 class SwayServer:
     """sway on a socket of its own, 1024x768; a context manager, as xharness.XServer."""
 
+    # A Wayland client cannot place its windows: the compositor does.
+    places_windows = False
+
     def __init__(self, width=1024, height=768, depth=24):
         del depth  # the compositor's buffers are 32-bit
         self.size = (width, height)

@@ -393,6 +393,14 @@ class XServer:
         out = self.run("xdotool", "getdisplaygeometry").decode().split()
         return int(out[0]), int(out[1])
 
+    def frame_extents(self, window):
+        """(left, right, top, bottom): the frame that a window manager put around the window,
+        as it told it; none without a manager."""
+        out = self.run("xprop", "-id", str(window), "-notype", "_NET_FRAME_EXTENTS",
+                       check=False).decode()
+        match = re.search(r"=\s*(\d+),\s*(\d+),\s*(\d+),\s*(\d+)", out)
+        return tuple(int(v) for v in match.groups()) if match else (0, 0, 0, 0)
+
     def close(self, window):
         """Closes a window as a window manager's close button does."""
         if not Config.x11tool:
@@ -502,15 +510,35 @@ class Config:
     screenshot = None  # a PNG file for a test to write its best picture of the game to, or None
 
 
+RIGS = ("xvfb", "sway", "openbox", "xfwm4")
+
+
 def desktop(**options):
-    """The desktop that the tests of a player's game run on, as --rig names it; a context
-    manager with XServer's methods."""
+    """The desktop that the tests of a player's game run on, as --rig names it: Xvfb alone,
+    sway (waylandrig.py), or Xvfb under a window manager (wmrig.py); a context manager with
+    XServer's methods."""
     if Config.rig == "sway":
         import waylandrig
         return waylandrig.SwayServer(**options)
+    if Config.rig in ("openbox", "xfwm4"):
+        import wmrig
+        return wmrig.ManagedXServer(Config.rig, **options)
     if Config.rig != "xvfb":
         raise HarnessError(f"no rig named {Config.rig!r}")
     return XServer(**options)
+
+
+def off_centre(desk, window):
+    """(dx, dy): how far a window is from the centre of the screen. Where the program places
+    its windows (X11), the outer frame is centred; on Wayland the compositor places them, and
+    it centres the window's area."""
+    left, top, width, height, _ = desk.geometry(window)
+    if getattr(desk, "places_windows", True):
+        frame_left, frame_right, frame_top, frame_bottom = desk.frame_extents(window)
+        left, top = left - frame_left, top - frame_top
+        width, height = width + frame_left + frame_right, height + frame_top + frame_bottom
+    screen_width, screen_height = desk.screen_size()
+    return left - (screen_width - width) / 2, top - (screen_height - height) / 2
 
 
 def require_tools(*tools):
@@ -528,7 +556,7 @@ def main():
     parser.add_argument("--x11tool")
     parser.add_argument("--frames")
     parser.add_argument("--waylandtool")
-    parser.add_argument("--rig", default="xvfb", choices=("xvfb", "sway"))
+    parser.add_argument("--rig", default="xvfb", choices=RIGS)
     parser.add_argument("--keep", default=os.environ.get("TARNVEL_E2E_KEEP"))
     parser.add_argument("--screenshot", default=os.environ.get("TARNVEL_E2E_SCREENSHOT"))
     args, rest = parser.parse_known_args()
