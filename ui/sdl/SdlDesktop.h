@@ -1,27 +1,35 @@
 #pragma once
 
-// The real back end, on SDL2's video without a renderer or OpenGL. Of the seam's checklist:
+// The real back end, on SDL2's video without a renderer or OpenGL, on X11 and on Wayland. Of
+// the seam's checklist:
 //  [x] the program's title names the windows' icons on X11;
-//  [x] windows: SDL windows created hidden and of fixed size, a box transient for its owner,
-//      shown with the outer frame at the place given; the screen is display 0's bounds, frame
-//      extents the window manager's; a window another client destroys is closed, one it
-//      withdraws is shown again, and hiding and showing agree with what the X server has;
+//  [x] windows: SDL windows created hidden and of fixed size (a tiling manager floats them),
+//      a box transient for its owner (a dialog on X11), shown with the outer frame at the place
+//      given; the screen is display 0's bounds, frame extents the window manager's, asked for
+//      before a window is first mapped; a fixed-size window is taken out of full screen; a
+//      window another client destroys is closed, one it withdraws is shown again, and hiding
+//      and showing agree with what the X server has;
 //  [x] the display's scale on X11 is the desktop's (X11DesktopScale.h); SDL scales nothing;
-//  [x] presenting into the window surface, the changed rectangles only; Expose when SDL says
-//      the pixels were lost, one for all that are queued for a window;
+//  [x] presenting the changed rectangles only: into the window surface on X11, on Wayland
+//      (where SDL 2.26 gives none without OpenGL) into buffers of shared memory of this back
+//      end's own; Expose when the pixels were lost, one for all that are queued for a window;
+//      a window that cannot be drawn ends the program with a line;
 //  [x] the display's frames: the refresh rate of the window's display;
 //  [ ] DisplayFrame: SDL tells nothing of when a window surface is shown, so the class
 //      library holds each step on the clock;
 //  [x] events: keys as virtual-key codes (the layout's Latin letter, else the key's position),
 //      text, the left mouse button, close, focus, Quit on SIGTERM and SIGINT; on X11 the wait
 //      is this back end's own (poll on the connection and the signals), elsewhere SDL's;
-//  [x] the releases that SDL makes up as the keyboard leaves carry MadeUp: only SDL's order of
-//      events tells them (SdlReleaseIsMadeUp), so it stays here;
-//  [x] the clock, text input, the clipboard (on X11 with a timeout and a size cap);
+//  [x] the releases that SDL makes up as the keyboard leaves carry MadeUp: SDL's order of
+//      events tells them (SdlReleaseIsMadeUp), and a real release just before the keyboard
+//      leaves is told from them by the window system's own events (X11 and Wayland);
+//  [x] the clock, text input, the clipboard (with a timeout and a size cap on X11 and
+//      Wayland);
 //  [ ] Describe: SDL 2 has no interface to screen readers;
-//  [x] key repeat: the X server's delay, rate and keys that repeat; elsewhere the defaults and
-//      no repeat for modifiers.
-// Throws TNoDisplayError (NoDisplayError.h) when there is no display to open.
+//  [x] key repeat: the X server's or the compositor's delay, rate and keys that repeat;
+//      elsewhere the defaults and no repeat for modifiers.
+// Throws TNoDisplayError (NoDisplayError.h) when there is no display to open; a display lost
+// later ends the program with one line and exit code 1 (DisplayLoss.h).
 
 #include "ui/desktop/Desktop.h"
 #include "ui/sdl/SdlKeyboard.h"
