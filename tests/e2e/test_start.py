@@ -39,13 +39,15 @@ class FirstStartTest(unittest.TestCase):
         main = game.wait_main()
         self.x.wait_gone(prompt)
         # The program's title names the window's icon: the label under it when minimised.
-        # The window class, which the desktop entry matches, is the program's name too.
-        names = self.x.run("xprop", "-id", str(main), "WM_ICON_NAME", "_NET_WM_ICON_NAME",
-                           "WM_CLASS").decode().splitlines()
-        for line in ('WM_ICON_NAME(STRING) = "Tarnvel"',
-                     '_NET_WM_ICON_NAME(UTF8_STRING) = "Tarnvel"',
-                     'WM_CLASS(STRING) = "Tarnvel", "Tarnvel"'):
-            self.assertIn(line, names)
+        # The window class, which the desktop entry matches, is the program's name too. (A
+        # Wayland window has no icon name; its app_id, which wait_main matches, is the name.)
+        if isinstance(self.x, xh.XServer):
+            names = self.x.run("xprop", "-id", str(main), "WM_ICON_NAME", "_NET_WM_ICON_NAME",
+                               "WM_CLASS").decode().splitlines()
+            for line in ('WM_ICON_NAME(STRING) = "Tarnvel"',
+                         '_NET_WM_ICON_NAME(UTF8_STRING) = "Tarnvel"',
+                         'WM_CLASS(STRING) = "Tarnvel", "Tarnvel"'):
+                self.assertIn(line, names)
         _, _, width, height, _ = self.x.geometry(main)
         self.assertEqual((width, height), tg.CLIENT_SIZE)
         self.assertCentred(main, "the main window")

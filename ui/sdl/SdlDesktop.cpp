@@ -388,7 +388,10 @@ bool TSdlDesktop::TakeDestroyedWindow(TEvent& event) {
     for (unsigned long destroyed : FX11Wait->TakeDestroyedWindows())
         for (auto& [id, window] : FWindows)
             if (X11WindowOf(window.Handle) == destroyed) {
+                // SDL would wait for ever to hide it, as it must before it destroys it.
                 window.Gone = true;
+                QueueX11Unmapping(FX11Wait->XDisplay(), destroyed);
+                SDL_HideWindow(window.Handle);
                 FPendingCloses.push_back(id);
                 break;
             }

@@ -69,6 +69,19 @@ bool X11WindowIsGone(unsigned long window) {
     return std::find(Gone.begin(), Gone.end(), window) != Gone.end();
 }
 
+void QueueX11Unmapping(void* connection, unsigned long window) {
+    const TX11Library* x = TX11Library::Get();
+    auto* display = static_cast<Display*>(connection);
+    if (!x || !display)
+        return;
+    XEvent event{};
+    event.xunmap.type = UnmapNotify;
+    event.xunmap.display = display;
+    event.xunmap.event = window;
+    event.xunmap.window = window;
+    x->PutBackEvent(display, &event);
+}
+
 unsigned long X11WindowOf(SDL_Window* window) {
     SDL_SysWMinfo info;
     SDL_VERSION(&info.version);

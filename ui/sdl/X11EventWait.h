@@ -45,5 +45,10 @@ private:
 // was read fail, and the failure is no news.
 bool X11WindowIsGone(unsigned long window);
 
+// Puts an unmapping of the window at the head of Xlib's queue. SDL hides a window by waiting for
+// the server's unmapping of it, for ever for a window that is no more: this is the one it waits
+// for then, and one that it ignores otherwise.
+void QueueX11Unmapping(void* display, unsigned long window);
+
 // The X window of an SDL window, or 0 when it is not on X11.
 unsigned long X11WindowOf(SDL_Window* window);

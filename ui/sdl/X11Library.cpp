@@ -40,6 +40,7 @@ TX11Library* Load() {
                  Find(library, "XWithdrawWindow", x.WithdrawWindow) &&
                  Find(library, "XResourceManagerString", x.ResourceManagerString) &&
                  Find(library, "XSendEvent", x.SendEvent) &&
+                 Find(library, "XPutBackEvent", x.PutBackEvent) &&
                  Find(library, "XGetWMNormalHints", x.GetWMNormalHints) &&
                  Find(library, "XSetWMNormalHints", x.SetWMNormalHints);
     return found ? &x : nullptr;

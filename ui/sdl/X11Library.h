@@ -38,6 +38,7 @@ struct TX11Library {
     decltype(&XWithdrawWindow) WithdrawWindow = nullptr;
     decltype(&XResourceManagerString) ResourceManagerString = nullptr;
     decltype(&XSendEvent) SendEvent = nullptr;
+    decltype(&XPutBackEvent) PutBackEvent = nullptr;
     decltype(&XGetWMNormalHints) GetWMNormalHints = nullptr;
     decltype(&XSetWMNormalHints) SetWMNormalHints = nullptr;
 
