@@ -51,7 +51,9 @@ class ManagedXServer(xh.XServer):
         xh.require_tools(MANAGERS[self.manager][0], "dbus-run-session", "xprop", "wmctrl")
         super().start()
         try:
-            self.folder = tempfile.TemporaryDirectory(prefix="tarnvel-wm-")
+            # What the manager's helpers still write there as they end is left to the system.
+            self.folder = tempfile.TemporaryDirectory(prefix="tarnvel-wm-",
+                                                      ignore_cleanup_errors=True)
             config = self.folder.name
             command = list(MANAGERS[self.manager])
             if self.manager == "openbox":
