@@ -11,7 +11,7 @@ CMAKE_FLAGS ?=
 BUILD_PACKAGES := cmake make g++ pkg-config libsdl2-dev libsdl2-ttf-dev fonts-liberation2 \
                   dpkg-dev file
 TEST_PACKAGES  := libgtest-dev libgmock-dev libbenchmark-dev xvfb xdotool x11-utils x11-apps \
-                  x11-xserver-utils dbus-x11 dbus-daemon dbus-bin openbox xfwm4 wmctrl sway grim \
+                  x11-xserver-utils dbus-x11 dbus-daemon dbus-bin openbox xfwm4 mutter wmctrl sway grim \
                   libx11-dev imagemagick python3 desktop-file-utils appstream lintian man-db
 FUZZ_PACKAGES  := clang libclang-rt-14-dev
 SUDO := $(shell [ "$$(id -u)" = 0 ] || echo sudo)

@@ -17,7 +17,7 @@ CRASH_WITHIN = 180.0
 
 class WindowFramesTest(unittest.TestCase):
     def setUp(self):
-        if Config.rig not in ("openbox", "xfwm4"):
+        if Config.rig not in ("openbox", "xfwm4", "mutter"):
             self.skipTest("these are checks of a window manager's rig (--rig openbox, xfwm4)")
 
     def assertCentred(self, x, window, what):

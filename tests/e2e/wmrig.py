@@ -17,10 +17,11 @@ import tempfile
 
 import xharness as xh
 
-# Each manager with its command line; {config} is a folder of its own for its settings.
+# Each manager with its command line, xfwm4 and mutter compositing as players have them.
 MANAGERS = {
     "openbox": ["openbox", "--sm-disable"],
-    "xfwm4": ["xfwm4", "--compositor=off", "--sm-client-disable"],
+    "xfwm4": ["xfwm4", "--compositor=on", "--sm-client-disable"],
+    "mutter": ["mutter", "--x11", "--replace", "--sm-disable"],
 }
 
 # Openbox minimises and restores with an animation that holds the windows on the screen for a
