@@ -1,12 +1,13 @@
 # The end-to-end tests of a player's game again on the other desktops that players have: Xvfb
-# under openbox, under xfwm4 compositing and under mutter (wmrig.py), and sway through SDL's
-# Wayland driver without X (waylandrig.py, with tests/wayland's input tool); and the display
-# going away. Each rig is private to its test.
+# under openbox, under xfwm4 compositing, under mutter and under the tiling i3 (wmrig.py), and
+# sway through SDL's Wayland driver without X (waylandrig.py, with tests/wayland's input tool);
+# and the display going away. Each rig is private to its test.
 set(TARNVEL_RIG_SUITES_openbox start keys play desktop whole_game window_frames)
 set(TARNVEL_RIG_SUITES_xfwm4 start keys play window_frames)
 set(TARNVEL_RIG_SUITES_mutter start keys play window_frames)
+set(TARNVEL_RIG_SUITES_i3 play window_frames)
 set(TARNVEL_RIG_SUITES_sway start keys play whole_game wayland)
-foreach(rig openbox xfwm4 mutter sway)
+foreach(rig openbox xfwm4 mutter i3 sway)
   foreach(suite ${TARNVEL_RIG_SUITES_${rig}})
     add_test(NAME e2e_${rig}_${suite}
              COMMAND ${Python3_EXECUTABLE} -B ${CMAKE_CURRENT_SOURCE_DIR}/test_${suite}.py

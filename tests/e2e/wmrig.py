@@ -22,6 +22,7 @@ MANAGERS = {
     "openbox": ["openbox", "--sm-disable"],
     "xfwm4": ["xfwm4", "--compositor=on", "--sm-client-disable"],
     "mutter": ["mutter", "--x11", "--replace", "--sm-disable"],
+    "i3": ["i3"],
 }
 
 # Openbox minimises and restores with an animation that holds the windows on the screen for a
@@ -33,6 +34,12 @@ OPENBOX_RC = """<?xml version="1.0" encoding="UTF-8"?>
   <theme><name>Clearlooks</name><animateIconify>no</animateIconify></theme>
   <desktops><number>1</number></desktops>
 </openbox_config>
+"""
+
+# A tiling manager, with no bar.
+I3_CONFIG = """# i3 config file (v4)
+font pango:monospace 8
+focus_follows_mouse no
 """
 
 
@@ -62,6 +69,11 @@ class ManagedXServer(xh.XServer):
                 with open(rc, "w") as out:
                     out.write(OPENBOX_RC)
                 command += ["--config-file", rc]
+            elif self.manager == "i3":
+                rc = os.path.join(config, "i3.config")
+                with open(rc, "w") as out:
+                    out.write(I3_CONFIG)
+                command += ["-c", rc]
             # Its settings, caches and sessions go into the folder, not the user's home.
             env = self.env(XDG_CONFIG_HOME=config, XDG_CACHE_HOME=config, XDG_DATA_HOME=config,
                            HOME=config)

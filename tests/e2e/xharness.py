@@ -510,7 +510,7 @@ class Config:
     screenshot = None  # a PNG file for a test to write its best picture of the game to, or None
 
 
-RIGS = ("xvfb", "sway", "openbox", "xfwm4", "mutter")
+RIGS = ("xvfb", "sway", "openbox", "xfwm4", "mutter", "i3")
 
 
 def desktop(**options):
@@ -520,7 +520,7 @@ def desktop(**options):
     if Config.rig == "sway":
         import waylandrig
         return waylandrig.SwayServer(**options)
-    if Config.rig in ("openbox", "xfwm4", "mutter"):
+    if Config.rig in ("openbox", "xfwm4", "mutter", "i3"):
         import wmrig
         return wmrig.ManagedXServer(Config.rig, **options)
     if Config.rig != "xvfb":
