@@ -82,13 +82,15 @@ check-format:
 	$(call install_missing,clang-format)
 	git ls-files '*.cpp' '*.h' | xargs clang-format --dry-run -Werror
 
-# The Google Benchmarks, then the real program measured under Xvfb beside the bare SDL2 one.
+# The Google Benchmarks, then the real program measured under Xvfb beside the bare SDL2 one, and
+# on X11 beside Wayland.
 BENCH_BUILD ?= build-bench
 bench: deps-test
 	cmake --preset bench -B $(BENCH_BUILD) $(CMAKE_FLAGS)
 	cmake --build $(BENCH_BUILD) -j$(JOBS)
 	@for b in $(BENCH_BUILD)/bench/*Bench; do echo "== $$b"; SDL_VIDEODRIVER=dummy $$b || exit 1; done
 	python3 bench/measure.py --build $(BENCH_BUILD) --json $(BENCH_BUILD)/figures.json
+	python3 -B bench/measure_linux.py --build $(BENCH_BUILD)
 	$(MAKE) bench-windows
 	$(MAKE) bench-web
 	@echo "== every platform beside its bare comparator"
