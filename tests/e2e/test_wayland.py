@@ -24,6 +24,11 @@ class WaylandTest(unittest.TestCase):
         dx, dy = xh.off_centre(x, window)
         self.assertLessEqual(abs(dx), 1, f"{what} {dx} off centre across")
         self.assertLessEqual(abs(dy), 1, f"{what} {dy} off centre down")
+        # Resized with the mouse, a floating window keeps within the least and greatest sizes
+        # that it gives: a fixed size stays.
+        for drag in ((120, -30), (-60, 40)):
+            x.drag_resize(window, *drag)
+            self.assertEqual(tuple(x.geometry(window)[2:4]), size, f"{what} dragged by {drag}")
 
     def test_windows_float_at_their_size_and_the_crash_box_is_over_the_main_window(self):
         with xh.desktop() as x:

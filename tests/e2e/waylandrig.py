@@ -67,7 +67,9 @@ class SwayServer:
                 f.write("xwayland disable\n"
                         f"output HEADLESS-1 resolution {width}x{height} position 0 0\n"
                         f"input type:keyboard repeat_delay {REPEAT_DELAY_MS}\n"
-                        f"input type:keyboard repeat_rate {REPEAT_RATE}\n")
+                        f"input type:keyboard repeat_rate {REPEAT_RATE}\n"
+                        # The left button with Super held resizes a floating window.
+                        "floating_modifier Mod4 inverse\n")
             as_user = []
             if os.geteuid() == 0:
                 os.chown(runtime, NOBODY, NOBODY)
@@ -284,6 +286,22 @@ class SwayServer:
     def move_pointer(self, x, y):
         width, height = self.screen_size()
         self._input(f"move {x} {y} {width} {height}")
+
+    def drag_resize(self, window, dx, dy):
+        """Drags the window's bottom right corner by (dx, dy), as a user resizes a floating
+        window with the mouse and Super held."""
+        left, top, width, height, _ = self.geometry(window)
+        x, y = left + width * 3 // 4, top + height * 3 // 4
+        self.move_pointer(x, y)
+        self.key_down("Super_L")
+        try:
+            self._input("press")
+            steps = 5
+            for step in range(1, steps + 1):
+                self.move_pointer(x + dx * step // steps, y + dy * step // steps)
+            self._input("release")
+        finally:
+            self.key_up("Super_L")
 
     # --- pictures ---
 

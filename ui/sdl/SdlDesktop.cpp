@@ -212,13 +212,22 @@ void TSdlDesktop::ShowWindow(TWindowId window, int left, int top, TPlacement) {
         // SDL's Wayland window gets its role only as it is shown, and loses it when hidden:
         // a fixed size (which makes a tiling compositor float the window at its size) and the
         // box's owner are told to it now, before its first picture maps it.
-        SDL_SetWindowMinimumSize(w->Handle, w->ClientSize.Width, w->ClientSize.Height);
-        SDL_SetWindowMaximumSize(w->Handle, w->ClientSize.Width, w->ClientSize.Height);
+        FixWaylandSize(w->Handle, w->ClientSize);
         if (TWindow* owner = Find(w->ModalFor))
             SDL_SetWindowModalFor(w->Handle, owner->Handle);
     }
     if (wasShown)
         SDL_RaiseWindow(w->Handle);
+}
+
+// SDL refuses a least size above the greatest and keeps a window's size within both: a box
+// window used again at another size, wider but lower say, is let loose before it is fixed.
+void TSdlDesktop::FixWaylandSize(SDL_Window* handle, TSize size) {
+    SDL_SetWindowMinimumSize(handle, 1, 1);
+    SDL_SetWindowMaximumSize(handle, 65535, 65535);
+    SDL_SetWindowSize(handle, size.Width, size.Height);
+    SDL_SetWindowMinimumSize(handle, size.Width, size.Height);
+    SDL_SetWindowMaximumSize(handle, size.Width, size.Height);
 }
 
 void TSdlDesktop::HideWindow(TWindowId window) {

@@ -118,6 +118,7 @@ private:
     bool Translate(const SDL_Event& sdl, TEvent& event);
     bool TranslateWindowEvent(const SDL_WindowEvent& sdl, TEvent& event);
     void LeaveFullScreen(const TWindow& window);
+    static void FixWaylandSize(SDL_Window* handle, TSize size);
     bool TakeX11Event(TEvent& event);
     bool TakeEvent(TEvent& event);
     bool ReleaseIsMadeUp(const SDL_KeyboardEvent& release, TWindowId window, TKey key);
