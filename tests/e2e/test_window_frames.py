@@ -1,4 +1,4 @@
-"""The real executable under a real window manager's frames (--rig openbox, xfwm4, mutter):
+"""The real executable under a real window manager's frames (--rig openbox, xfwm4, mutter, i3):
 each window centred by its outer frame, the crash box a dialog of the main window's with the
 keyboard, the window of fixed size taken out of full screen, and a window destroyed by another
 client ending the game without a word; under a tiling manager (--rig i3), every window floating
@@ -15,9 +15,9 @@ NAME = "Mabel"
 # A car standing on the road meets the sheriff's car within a minute or so; a loaded machine is
 # given longer.
 CRASH_WITHIN = 180.0
-# The managers that tell a window's frame (_NET_FRAME_EXTENTS), and a tiling one, which tiles
+# The managers that frame windows (i3 without telling the frame), and a tiling one, which tiles
 # every window that it does not float.
-FRAMING = ("openbox", "xfwm4", "mutter")
+FRAMING = ("openbox", "xfwm4", "mutter", "i3")
 TILING = ("i3",)
 
 
@@ -26,10 +26,6 @@ class WindowFramesTest(unittest.TestCase):
         if Config.rig not in FRAMING + TILING:
             self.skipTest("these are checks of a window manager's rig (--rig openbox, xfwm4, "
                           "mutter, i3)")
-
-    def framing(self):
-        if Config.rig not in FRAMING:
-            self.skipTest(f"{Config.rig} tells no frame to centre by")
 
     def assertCentred(self, x, window, what):
         self.assertNotEqual(x.frame_extents(window), (0, 0, 0, 0), f"{what} has no frame")
@@ -48,7 +44,6 @@ class WindowFramesTest(unittest.TestCase):
         self.assertEqual(focused, box.window, "the crash box has no keyboard")
 
     def test_windows_centred_by_their_frames_and_the_crash_box_a_dialog_with_the_keyboard(self):
-        self.framing()
         with xh.desktop() as x:
             game = tg.Game(x, self)
             self.assertCentred(x, game.wait_prompt(), "the prompt")

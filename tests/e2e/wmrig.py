@@ -124,6 +124,25 @@ class ManagedXServer(xh.XServer):
         self.manager_log.close()
         super().stop()
 
+    def frame_extents(self, window):
+        """(left, right, top, bottom) of the frame, as the manager tells it or, where it tells
+        none (i3), as measured from the manager's window that holds the window."""
+        told = super().frame_extents(window)
+        if told != (0, 0, 0, 0):
+            return told
+        frame = window
+        while True:
+            out = self.run("xwininfo", "-tree", "-id", str(frame)).decode()
+            root = re.search(r"Root window id: (0x[0-9a-f]+)", out).group(1)
+            parent = re.search(r"Parent window id: (0x[0-9a-f]+)", out).group(1)
+            if parent == root:
+                break
+            frame = int(parent, 16)
+        left, top, width, height, _ = self.geometry(window)
+        frame_left, frame_top, frame_width, frame_height, _ = self.geometry(frame)
+        return (left - frame_left, frame_left + frame_width - left - width, top - frame_top,
+                frame_top + frame_height - top - height)
+
     # --- what the manager does to windows, asked of it as a pager or a taskbar asks ---
 
     def wmctrl(self, *args):

@@ -141,6 +141,7 @@ TWindowId TSdlDesktop::CreateWindow(const TWindowSpec& request) {
     window.Shown = false;
     // A manager forgets the frame of a window that it no longer manages.
     window.ExtentsAsked = false;
+    window.MeasuredFrame.reset();
     window.ClientSize = request.ClientSize;
     window.ModalFor = request.ModalFor;
     FWindows[id] = std::move(window);
@@ -177,7 +178,7 @@ void TSdlDesktop::SetIcon(TWindowId window, const TBitmap& icon) {
     SDL_FreeSurface(surface);
 }
 
-void TSdlDesktop::ShowWindow(TWindowId window, int left, int top, TPlacement) {
+void TSdlDesktop::ShowWindow(TWindowId window, int left, int top, TPlacement placement) {
     TWindow* w = Find(window);
     if (!w)
         return;
@@ -208,6 +209,8 @@ void TSdlDesktop::ShowWindow(TWindowId window, int left, int top, TPlacement) {
     }
     SDL_ShowWindow(w->Handle);
     w->Shown = true;
+    if (xwindow && placement == TPlacement::Centred && !wasShown)
+        CentreByMeasuredFrame(*w);
     if (w->Wayland && !wasShown) {
         // SDL's Wayland window gets its role only as it is shown, and loses it when hidden:
         // a fixed size (which makes a tiling compositor float the window at its size) and the
@@ -228,6 +231,25 @@ void TSdlDesktop::FixWaylandSize(SDL_Window* handle, TSize size) {
     SDL_SetWindowSize(handle, size.Width, size.Height);
     SDL_SetWindowMinimumSize(handle, size.Width, size.Height);
     SDL_SetWindowMaximumSize(handle, size.Width, size.Height);
+}
+
+// A manager that tells no frame (i3, say) frames the window all the same, once it is mapped:
+// the frame is measured then, and the window moved to be centred by it.
+void TSdlDesktop::CentreByMeasuredFrame(TWindow& window) {
+    void* display = FX11Wait->XDisplay();
+    const unsigned long xwindow = X11WindowOf(window.Handle);
+    if (X11FrameExtents(display, xwindow))
+        return;
+    window.MeasuredFrame = MeasureX11Frame(display, xwindow);
+    if (!window.MeasuredFrame)
+        return;
+    const TFrameExtents& frame = *window.MeasuredFrame;
+    const TSize screen = ScreenSize();
+    const int outerWidth = window.ClientSize.Width + frame.Left + frame.Right;
+    const int outerHeight = window.ClientSize.Height + frame.Top + frame.Bottom;
+    // Such a manager takes a mapped window's own position as its client area's.
+    SDL_SetWindowPosition(window.Handle, std::max(0, (screen.Width - outerWidth) / 2) + frame.Left,
+                          std::max(0, (screen.Height - outerHeight) / 2) + frame.Top);
 }
 
 void TSdlDesktop::HideWindow(TWindowId window) {
@@ -313,6 +335,8 @@ TFrameExtents TSdlDesktop::FrameExtents(TWindowId window) {
         }
         if (!read)
             read = X11FrameExtents(FX11Wait->XDisplay(), xwindow);
+        if (!read)
+            read = w->MeasuredFrame;
         return read.value_or(TFrameExtents{});
     }
     if (SDL_GetWindowBordersSize(w->Handle, &extents.Top, &extents.Left, &extents.Bottom,

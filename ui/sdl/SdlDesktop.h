@@ -38,6 +38,7 @@
 
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -103,6 +104,8 @@ private:
         // Destroyed by another client: SDL may make no more requests for it that it waits on.
         bool Gone = false;
         bool ExtentsAsked = false;
+        // The frame of a manager that does not tell it, measured once the window was mapped.
+        std::optional<TFrameExtents> MeasuredFrame;
         TSize ClientSize;
         TWindowId ModalFor = 0;
         // The surface that the pixels went into last, to notice when SDL makes a new one.
@@ -118,6 +121,7 @@ private:
     bool Translate(const SDL_Event& sdl, TEvent& event);
     bool TranslateWindowEvent(const SDL_WindowEvent& sdl, TEvent& event);
     void LeaveFullScreen(const TWindow& window);
+    void CentreByMeasuredFrame(TWindow& window);
     static void FixWaylandSize(SDL_Window* handle, TSize size);
     bool TakeX11Event(TEvent& event);
     bool TakeEvent(TEvent& event);

@@ -94,6 +94,46 @@ std::optional<TFrameExtents> RequestX11FrameExtents(void* connection, unsigned l
     }
 }
 
+std::optional<TFrameExtents> MeasureX11Frame(void* connection, unsigned long window) {
+    const TX11Library* x = TX11Library::Get();
+    auto* display = static_cast<Display*>(connection);
+    if (!x || !display || !window)
+        return std::nullopt;
+    // The window's ancestor just below the root is the frame.
+    Window frame = window;
+    for (;;) {
+        Window root = None, parent = None;
+        Window* children = nullptr;
+        unsigned count = 0;
+        if (!x->QueryTree(display, frame, &root, &parent, &children, &count))
+            return std::nullopt;
+        if (children)
+            x->Free(children);
+        if (parent == root || parent == None)
+            break;
+        frame = parent;
+    }
+    if (frame == window)
+        return std::nullopt;
+    Window root = None;
+    int frameX = 0, frameY = 0;
+    unsigned frameWidth = 0, frameHeight = 0, border = 0, depth = 0;
+    int clientX = 0, clientY = 0;
+    unsigned clientWidth = 0, clientHeight = 0;
+    Window child = None;
+    if (!x->GetGeometry(display, frame, &root, &frameX, &frameY, &frameWidth, &frameHeight, &border,
+                        &depth) ||
+        !x->GetGeometry(display, window, &root, &clientX, &clientY, &clientWidth, &clientHeight,
+                        &border, &depth) ||
+        !x->TranslateCoordinates(display, window, frame, 0, 0, &clientX, &clientY, &child))
+        return std::nullopt;
+    TFrameExtents extents{clientX, clientY, int(frameWidth) - int(clientWidth) - clientX,
+                          int(frameHeight) - int(clientHeight) - clientY};
+    if (extents.Left < 0 || extents.Top < 0 || extents.Right < 0 || extents.Bottom < 0)
+        return std::nullopt;
+    return extents;
+}
+
 void SetX11PositionHint(void* connection, unsigned long window, int left, int top) {
     const TX11Library* x = TX11Library::Get();
     auto* display = static_cast<Display*>(connection);

@@ -21,6 +21,11 @@ std::optional<TFrameExtents> X11FrameExtents(void* display, unsigned long window
 std::optional<TFrameExtents> RequestX11FrameExtents(void* display, unsigned long window,
                                                     int timeoutMs);
 
+// The frame that a reparenting manager put around a mapped window, for managers that do not
+// tell it: measured from the window's place in the manager's window that holds it, a child of
+// the root. Nothing when the window is not in such a frame.
+std::optional<TFrameExtents> MeasureX11Frame(void* display, unsigned long window);
+
 // Tells the manager where the frame's top left corner goes when it maps the window, as the
 // window's own position (SDL keeps the position that the window was created with).
 void SetX11PositionHint(void* display, unsigned long window, int left, int top);

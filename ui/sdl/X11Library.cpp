@@ -15,34 +15,36 @@ TX11Library* Load() {
     if (!library)
         return nullptr;
     static TX11Library x;
-    bool found = Find(library, "XOpenDisplay", x.OpenDisplay) &&
-                 Find(library, "XCloseDisplay", x.CloseDisplay) &&
-                 Find(library, "XSetErrorHandler", x.SetErrorHandler) &&
-                 Find(library, "XSetIOErrorHandler", x.SetIOErrorHandler) &&
-                 Find(library, "XGetErrorText", x.GetErrorText) &&
-                 Find(library, "XEventsQueued", x.EventsQueued) &&
-                 Find(library, "XConnectionNumber", x.Socket) && Find(library, "XFlush", x.Flush) &&
-                 Find(library, "XInternAtom", x.InternAtom) &&
-                 Find(library, "XGetSelectionOwner", x.GetSelectionOwner) &&
-                 Find(library, "XConvertSelection", x.ConvertSelection) &&
-                 Find(library, "XCheckTypedWindowEvent", x.CheckTypedWindowEvent) &&
-                 Find(library, "XGetWindowProperty", x.GetWindowProperty) &&
-                 Find(library, "XDeleteProperty", x.DeleteProperty) &&
-                 Find(library, "XChangeProperty", x.ChangeProperty) &&
-                 Find(library, "XFree", x.Free) &&
-                 Find(library, "XMatchVisualInfo", x.MatchVisualInfo) &&
-                 Find(library, "XCheckIfEvent", x.CheckIfEvent) &&
-                 Find(library, "XESetWireToEvent", x.SetWireToEvent) &&
-                 Find(library, "XkbGetAutoRepeatRate", x.GetAutoRepeatRate) &&
-                 Find(library, "XGetKeyboardControl", x.GetKeyboardControl) &&
-                 Find(library, "XKeysymToKeycode", x.KeysymToKeycode) &&
-                 Find(library, "XGetWindowAttributes", x.GetWindowAttributes) &&
-                 Find(library, "XWithdrawWindow", x.WithdrawWindow) &&
-                 Find(library, "XResourceManagerString", x.ResourceManagerString) &&
-                 Find(library, "XSendEvent", x.SendEvent) &&
-                 Find(library, "XPutBackEvent", x.PutBackEvent) &&
-                 Find(library, "XGetWMNormalHints", x.GetWMNormalHints) &&
-                 Find(library, "XSetWMNormalHints", x.SetWMNormalHints);
+    bool found =
+        Find(library, "XOpenDisplay", x.OpenDisplay) &&
+        Find(library, "XCloseDisplay", x.CloseDisplay) &&
+        Find(library, "XSetErrorHandler", x.SetErrorHandler) &&
+        Find(library, "XSetIOErrorHandler", x.SetIOErrorHandler) &&
+        Find(library, "XGetErrorText", x.GetErrorText) &&
+        Find(library, "XEventsQueued", x.EventsQueued) &&
+        Find(library, "XConnectionNumber", x.Socket) && Find(library, "XFlush", x.Flush) &&
+        Find(library, "XInternAtom", x.InternAtom) &&
+        Find(library, "XGetSelectionOwner", x.GetSelectionOwner) &&
+        Find(library, "XConvertSelection", x.ConvertSelection) &&
+        Find(library, "XCheckTypedWindowEvent", x.CheckTypedWindowEvent) &&
+        Find(library, "XGetWindowProperty", x.GetWindowProperty) &&
+        Find(library, "XDeleteProperty", x.DeleteProperty) &&
+        Find(library, "XChangeProperty", x.ChangeProperty) && Find(library, "XFree", x.Free) &&
+        Find(library, "XMatchVisualInfo", x.MatchVisualInfo) &&
+        Find(library, "XCheckIfEvent", x.CheckIfEvent) &&
+        Find(library, "XESetWireToEvent", x.SetWireToEvent) &&
+        Find(library, "XkbGetAutoRepeatRate", x.GetAutoRepeatRate) &&
+        Find(library, "XGetKeyboardControl", x.GetKeyboardControl) &&
+        Find(library, "XKeysymToKeycode", x.KeysymToKeycode) &&
+        Find(library, "XGetWindowAttributes", x.GetWindowAttributes) &&
+        Find(library, "XWithdrawWindow", x.WithdrawWindow) &&
+        Find(library, "XResourceManagerString", x.ResourceManagerString) &&
+        Find(library, "XSendEvent", x.SendEvent) &&
+        Find(library, "XPutBackEvent", x.PutBackEvent) &&
+        Find(library, "XGetWMNormalHints", x.GetWMNormalHints) &&
+        Find(library, "XSetWMNormalHints", x.SetWMNormalHints) &&
+        Find(library, "XQueryTree", x.QueryTree) && Find(library, "XGetGeometry", x.GetGeometry) &&
+        Find(library, "XTranslateCoordinates", x.TranslateCoordinates);
     return found ? &x : nullptr;
 }
 

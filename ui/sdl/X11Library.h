@@ -41,6 +41,9 @@ struct TX11Library {
     decltype(&XPutBackEvent) PutBackEvent = nullptr;
     decltype(&XGetWMNormalHints) GetWMNormalHints = nullptr;
     decltype(&XSetWMNormalHints) SetWMNormalHints = nullptr;
+    decltype(&XQueryTree) QueryTree = nullptr;
+    decltype(&XGetGeometry) GetGeometry = nullptr;
+    decltype(&XTranslateCoordinates) TranslateCoordinates = nullptr;
 
     // The library, or null when it cannot be loaded or lacks one of the functions.
     static const TX11Library* Get();
