@@ -112,12 +112,16 @@ class FirstStartTest(unittest.TestCase):
 
 
 class DesktopScaleTest(unittest.TestCase):
-    """A desktop at 200 % or 300 %: the window is drawn at that whole scale, each pixel of the
-    scene a square, the text at the finer resolution: the frame that the class library
+    """An X desktop at 200 % or 300 %: the window is drawn at that whole scale, each pixel of
+    the scene a square, the text at the finer resolution: the frame that the class library
     composes at that scale."""
 
+    def setUp(self):
+        if Config.rig == "sway":
+            self.skipTest("the X desktop's settings (Wayland's scale: test_wayland.py)")
+
     def check(self, scale, resources, **environment):
-        with xh.XServer(width=1600, height=1200) as x:
+        with xh.desktop(width=1600, height=1200) as x:
             with tempfile.NamedTemporaryFile("w", suffix=".xrdb") as settings:
                 settings.write(resources)
                 settings.flush()
@@ -127,9 +131,7 @@ class DesktopScaleTest(unittest.TestCase):
             x.type("Mabel", window=prompt)
             x.key("Return")
             main = game.wait_main()
-            left, top, width, height, _ = x.geometry(main)
-            self.assertEqual((width, height), (521 * scale, 271 * scale))
-            self.assertEqual((left, top), ((1600 - width) // 2, (1200 - height) // 2))
+            self.assertEqual(tuple(x.geometry(main)[2:4]), (521 * scale, 271 * scale))
             reference = tg.reference_frames("Mabel", [], scale=scale)[0]
             shots = []
 

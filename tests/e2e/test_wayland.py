@@ -60,6 +60,30 @@ class WaylandTest(unittest.TestCase):
             game.close(main)
             self.assertEqual(game.program.wait_exit(), 0, game.program.output()[1])
 
+    def test_at_scale_2_the_window_is_drawn_at_2_and_shown_pixel_for_pixel(self):
+        # An output of 2400 by 1600 at 2 is 1200 by 800 of the compositor's units.
+        with xh.desktop(width=2400, height=1600) as x:
+            x.command("output HEADLESS-1 scale 2")
+            xh.wait_for(lambda: x.screen_size() == (1200, 800), what="the output at scale 2")
+            game = tg.Game(x, self)
+            main = game.start_through_prompt(NAME)
+            # The client area is 1042 by 542 of the output's pixels, half as many units.
+            self.assertEqual(tuple(x.geometry(main)[2:4]), tg.CLIENT_SIZE)
+            reference = tg.reference_frames(NAME, [], scale=2)[0]
+            shots = []
+
+            def same():
+                shots.append(game.screenshot(main))
+                return not tg.scaled_frame_faults(shots[-1], reference, 2)
+
+            try:
+                xh.wait_for(same, what="the main window's first frame at 2")
+            except xh.HarnessError:
+                self.fail("; ".join(tg.scaled_frame_faults(shots[-1], reference, 2)) +
+                          tg.keep(shots[-1], "wayland-200"))
+            game.close(main)
+            self.assertEqual(game.program.wait_exit(), 0, game.program.output()[1])
+
     def test_the_compositor_going_away_ends_the_game_with_1_and_one_line(self):
         for waiting in ("at the prompt", "in the game"):
             with self.subTest(waiting=waiting), xh.desktop() as x:

@@ -66,8 +66,10 @@ TSdlDesktop::TSdlDesktop(const std::string& applicationName) {
         FDisplayScale = ReadX11DesktopScale();
     }
     if (DriverName() == "wayland") {
-        // SDL tells the connection only through a window; this one is never shown.
-        SDL_Window* probe = SDL_CreateWindow("", 0, 0, 1, 1, SDL_WINDOW_HIDDEN);
+        // SDL tells the connection only through a window; this one is never shown. Allowed high
+        // DPI, SDL gives it the outputs' scale.
+        SDL_Window* probe =
+            SDL_CreateWindow("", 0, 0, 100, 100, SDL_WINDOW_HIDDEN | SDL_WINDOW_ALLOW_HIGHDPI);
         try {
             FWayland = std::make_unique<TWaylandConnection>(probe);
         } catch (const std::exception& error) {
@@ -75,6 +77,12 @@ TSdlDesktop::TSdlDesktop(const std::string& applicationName) {
             SDL_Quit();
             throw TNoDisplayError(std::string("cannot draw on Wayland: ") + error.what());
         }
+        // The output's scale, as SDL tells it for a window on it.
+        int width = 0, height = 0, pixelWidth = 0, pixelHeight = 0;
+        SDL_GetWindowSize(probe, &width, &height);
+        SDL_GetWindowSizeInPixels(probe, &pixelWidth, &pixelHeight);
+        if (width > 0 && pixelWidth > 0)
+            FDisplayScale = double(pixelWidth) / width;
         SDL_DestroyWindow(probe);
     }
     // SDL starts with text input on; the class library turns it on for text fields only.
@@ -114,16 +122,19 @@ void TSdlDesktop::SetApplicationTitle(const std::string& title) {
 TWindowId TSdlDesktop::CreateWindow(const TWindowSpec& request) {
     TWindow window;
     bool box = request.Role != TWindowRole::Main;
+    const int units = FWayland ? std::max(1, request.Scale) : 1;
+    const TSize size{request.ClientSize.Width / units, request.ClientSize.Height / units};
     if (box && !FSpare.empty()) {
         window = std::move(FSpare.back());
         FSpare.pop_back();
         SDL_SetWindowTitle(window.Handle, request.Caption.c_str());
-        SDL_SetWindowSize(window.Handle, request.ClientSize.Width, request.ClientSize.Height);
+        SDL_SetWindowSize(window.Handle, size.Width, size.Height);
     } else {
-        window.Handle = SDL_CreateWindow(request.Caption.c_str(), SDL_WINDOWPOS_CENTERED,
-                                         SDL_WINDOWPOS_CENTERED, request.ClientSize.Width,
-                                         request.ClientSize.Height, SDL_WINDOW_HIDDEN);
+        window.Handle =
+            SDL_CreateWindow(request.Caption.c_str(), SDL_WINDOWPOS_CENTERED,
+                             SDL_WINDOWPOS_CENTERED, size.Width, size.Height, SDL_WINDOW_HIDDEN);
     }
+    window.Units = units;
     SDL_Window* handle = window.Handle;
     if (!handle)
         throw std::runtime_error(std::string("cannot create a window: ") + SDL_GetError());
@@ -215,7 +226,7 @@ void TSdlDesktop::ShowWindow(TWindowId window, int left, int top, TPlacement pla
         // SDL's Wayland window gets its role only as it is shown, and loses it when hidden:
         // a fixed size (which makes a tiling compositor float the window at its size) and the
         // box's owner are told to it now, before its first picture maps it.
-        FixWaylandSize(w->Handle, w->ClientSize);
+        FixWaylandSize(w->Handle, UnitSize(*w));
         if (TWindow* owner = Find(w->ModalFor))
             SDL_SetWindowModalFor(w->Handle, owner->Handle);
     }
@@ -282,9 +293,20 @@ TX11WindowState TSdlDesktop::ServerState(SDL_Window* handle) {
     return X11WindowState(FX11Wait->XDisplay(), X11WindowOf(handle));
 }
 
-void TSdlDesktop::ResizeWindow(TWindowId window, TSize clientSize, int) {
-    if (TWindow* w = Find(window))
-        SDL_SetWindowSize(w->Handle, clientSize.Width, clientSize.Height);
+TSize TSdlDesktop::UnitSize(const TWindow& window) {
+    return {window.ClientSize.Width / window.Units, window.ClientSize.Height / window.Units};
+}
+
+void TSdlDesktop::ResizeWindow(TWindowId window, TSize clientSize, int scale) {
+    TWindow* w = Find(window);
+    if (!w)
+        return;
+    w->ClientSize = clientSize;
+    w->Units = FWayland ? std::max(1, scale) : 1;
+    if (w->Wayland && w->Shown)
+        FixWaylandSize(w->Handle, UnitSize(*w)); // the limits too: SDL holds a size to them
+    else
+        SDL_SetWindowSize(w->Handle, UnitSize(*w).Width, UnitSize(*w).Height);
 }
 
 void TSdlDesktop::DestroyWindow(TWindowId window) {
@@ -311,7 +333,9 @@ TSize TSdlDesktop::ScreenSize() {
     SDL_Rect bounds{};
     if (SDL_GetDisplayBounds(0, &bounds) < 0)
         return {};
-    return {bounds.w, bounds.h};
+    // On Wayland SDL tells the output in its scaled units.
+    const double units = FWayland ? FDisplayScale : 1;
+    return {int(bounds.w * units + 0.5), int(bounds.h * units + 0.5)};
 }
 
 double TSdlDesktop::DisplayScale(TWindowId) {
@@ -358,7 +382,7 @@ void TSdlDesktop::Present(TWindowId window, const TBitmap& frame,
 
 void TSdlDesktop::Draw(TWindow& window, const TBitmap& frame, const std::vector<TRect>& changed) {
     if (window.Wayland) {
-        if (!window.Wayland->Present(frame, changed)) {
+        if (!window.Wayland->Present(frame, changed, window.Units)) {
             if (std::string lost = FWayland->LostReason(); !lost.empty())
                 EndForLostDisplay(lost);
             EndForLostDisplay("no memory to draw the window in");
@@ -549,8 +573,10 @@ bool TSdlDesktop::Translate(const SDL_Event& sdl, TEvent& event) {
     case SDL_MOUSEBUTTONUP:
         event.Kind = sdl.type == SDL_MOUSEBUTTONDOWN ? TEventKind::MouseDown : TEventKind::MouseUp;
         event.Window = sdl.button.windowID;
-        event.X = sdl.button.x;
-        event.Y = sdl.button.y;
+        if (const TWindow* w = Find(event.Window)) {
+            event.X = sdl.button.x * w->Units;
+            event.Y = sdl.button.y * w->Units;
+        }
         event.Shift = SdlShiftState(Uint16(SDL_GetModState()));
         return sdl.button.button == SDL_BUTTON_LEFT && Find(event.Window);
     case SDL_WINDOWEVENT:

@@ -107,6 +107,9 @@ private:
         // The frame of a manager that does not tell it, measured once the window was mapped.
         std::optional<TFrameExtents> MeasuredFrame;
         TSize ClientSize;
+        // Device pixels to a unit of the window system's sizes and places: on Wayland a surface
+        // is sized in units of its buffer scale, the scale the window is drawn at.
+        int Units = 1;
         TWindowId ModalFor = 0;
         // The surface that the pixels went into last, to notice when SDL makes a new one.
         SDL_Surface* Surface = nullptr;
@@ -115,6 +118,8 @@ private:
     };
 
     TWindow* Find(TWindowId window);
+    // The window system's size of a window's client area, and its size limits on Wayland.
+    static TSize UnitSize(const TWindow& window);
     void Withdraw(SDL_Window* handle);
     TX11WindowState ServerState(SDL_Window* handle);
     void Draw(TWindow& window, const TBitmap& frame, const std::vector<TRect>& changed);
