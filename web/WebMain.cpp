@@ -1,10 +1,12 @@
-// The program in a web page: the web back end, the glyph fonts and the application. When it
-// ends, the page is told, and offers a fresh start.
+// The program in a web page: the web back end, the glyph fonts (the larger scales' tables
+// fetched when first needed) and the application. When it ends, the page is told, and offers a
+// fresh start.
 
 #include "Tarnvel.h"
 #include "ui/forms/Application.h"
 #include "ui/text/glyphs/GlyphFontEngine.h"
 #include "ui/web/WebDesktop.h"
+#include "ui/web/WebGlyphTables.h"
 
 #include <cstdio>
 #include <exception>
@@ -13,7 +15,8 @@ int main() {
     TWebDesktop desktop;
     int exitCode = 1;
     try {
-        TGlyphFontEngine fonts;
+        TWebGlyphTables tables([&desktop] { desktop.RedrawAll(); });
+        TGlyphFontEngine fonts(tables);
         TApplication application(desktop, fonts);
         exitCode = Tarnvel(application);
     } catch (const std::exception& error) {

@@ -488,6 +488,15 @@ void TWebDesktop::Describe(TWindowId window, const std::vector<TAccessibleItem>&
     WebDescribe(int(window), json.c_str());
 }
 
+void TWebDesktop::RedrawAll() {
+    for (const auto& [id, window] : FWindows) {
+        TEvent exposed;
+        exposed.Kind = TEventKind::Expose;
+        exposed.Window = id;
+        Queue(exposed);
+    }
+}
+
 void TWebDesktop::ProgramEnded(int exitCode) {
     FEnded = true;
     FQueue.clear();

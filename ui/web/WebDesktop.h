@@ -89,6 +89,9 @@ public:
 
     // Tells the page that the program has ended with this exit code; it takes no more input.
     void ProgramEnded(int exitCode);
+    // Has every window drawn anew, as if its pixels had been lost (for text that can now be
+    // drawn finer).
+    void RedrawAll();
 
 private:
     struct TWindow {

@@ -86,9 +86,8 @@ TTextMask Enlarged(const TTextMask& mask, int factor) {
 
 } // namespace
 
-const TGlyphFace& TGlyphFontEngine::Face(TFontFace face, int scale) {
-    const TGlyphFace* faces = face == TFontFace::System ? GlyphFaceSystem : GlyphFaceArial;
-    return faces[scale - 1];
+const TGlyphFace& TGlyphFontEngine::Face(TFontFace face) {
+    return face == TFontFace::System ? GlyphFaceSystem : GlyphFaceArial;
 }
 
 const TGlyph& TGlyphFontEngine::Glyph(const TGlyphFace& face, char32_t c) {
@@ -126,18 +125,25 @@ int TGlyphFontEngine::TextWidth(TFontFace face, std::string_view utf8) {
 
 const TTextMask& TGlyphFontEngine::Render(TFontFace face, std::string_view utf8, int scale) {
     scale = std::max(scale, 1);
-    if (const TTextMask* mask = FCache.Find(face, scale, utf8))
-        return *mask;
-    if (scale <= GlyphTableScales)
-        return FCache.Add(face, scale, utf8, RenderMask(face, utf8, scale));
-    int table = GlyphTableScales;
+    int table = std::min(scale, GlyphTableScales);
     while (scale % table != 0)
         --table;
-    return FCache.Add(face, scale, utf8, Enlarged(Render(face, utf8, table), scale / table));
+    const TGlyphFace* glyphs = table == 1 ? &Face(face) : FScaled.Face(face, table);
+    // A line enlarged from the first scale while its table has not come is cached apart, so
+    // that the table's own takes its place once it has, and the enlarged one is forgotten in
+    // time like any other.
+    const int key = glyphs ? scale : -scale;
+    if (!glyphs)
+        table = 1;
+    if (const TTextMask* mask = FCache.Find(face, key, utf8))
+        return *mask;
+    if (table == scale)
+        return FCache.Add(face, key, utf8, RenderMask(face, *glyphs, utf8, scale));
+    return FCache.Add(face, key, utf8, Enlarged(Render(face, utf8, table), scale / table));
 }
 
-TTextMask TGlyphFontEngine::RenderMask(TFontFace face, std::string_view utf8, int scale) {
-    const TGlyphFace& glyphs = Face(face, scale);
+TTextMask TGlyphFontEngine::RenderMask(TFontFace face, const TGlyphFace& glyphs,
+                                       std::string_view utf8, int scale) {
     const TExtent extent = Measure(Face(face), utf8);
     TTextMask mask;
     mask.Width = extent.Width * scale;

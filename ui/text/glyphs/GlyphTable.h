@@ -45,6 +45,13 @@ struct TGlyphFace {
 
 constexpr int GlyphTableScales = 3;
 
-// The faces at the scales 1, 2, 3.
-extern const TGlyphFace GlyphFaceSystem[GlyphTableScales];
-extern const TGlyphFace GlyphFaceArial[GlyphTableScales];
+// The faces at the first scale, and the code points of the glyphs that every scale has beyond
+// the common ones (the faces' CodePoints point into it).
+extern const TGlyphFace GlyphFaceSystem;
+extern const TGlyphFace GlyphFaceArial;
+extern const char32_t GlyphCodePoints[];
+
+// The faces at the scales 2 to GlyphTableScales, built into programs that link tarnvel_glyphs;
+// the web keeps them in files beside the program instead (GlyphTableFile.h).
+extern const TGlyphFace GlyphScaledFaceSystem[GlyphTableScales - 1];
+extern const TGlyphFace GlyphScaledFaceArial[GlyphTableScales - 1];

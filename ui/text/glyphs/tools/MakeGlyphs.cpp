@@ -1,7 +1,11 @@
 // Renders every glyph of the class library's two faces with SDL2_ttf, from the embedded
-// Liberation Sans, and writes them as C++ tables for TGlyphFontEngine:
+// Liberation Sans, and writes them as C++ tables for TGlyphFontEngine, and the larger scales also
+// as files that a program may load instead (GlyphTableFile.h):
 //
-//   tarnvel_make_glyphs OUTPUT.cpp
+//   tarnvel_make_glyphs OUTPUT_FOLDER
+//
+// writes GlyphTables.cpp (the first scale), GlyphTablesScaled.cpp and tarnvel-glyphs-N.bin
+// (the others).
 //
 // Each glyph is rendered on its own, as TTtfFontEngine renders a line of one character, and
 // its ink is cut out with its place relative to the pen and the top of the line. The faces are
@@ -10,6 +14,7 @@
 // of its scaled advance, so that a line is laid out alike at every scale.
 
 #include "ui/text/glyphs/GlyphTable.h"
+#include "ui/text/glyphs/GlyphTableFile.h"
 #include "ui/text/ttf/EmbeddedFonts.h"
 #include "ui/text/ttf/TtfFontEngine.h"
 
@@ -145,16 +150,22 @@ private:
     int FStrays = 0;
 };
 
-std::string GlyphInitializer(const TRendered& g, std::size_t offset) {
+// A glyph's record, checked to fit its fields.
+TGlyph Record(const TRendered& g, std::size_t offset) {
     const auto fits = [](int value, int least, int most) {
         return value >= least && value <= most;
     };
     if (!fits(g.Advance, -32768, 32767) || !fits(g.Left, -128, 127) || !fits(g.Top, -128, 127) ||
         !fits(g.Width, 0, 255) || !fits(g.Height, 0, 255) || offset > 0xFFFFFFFFu)
         throw std::runtime_error("a glyph does not fit its record");
+    return {std::uint32_t(offset), std::int16_t(g.Advance), std::int8_t(g.Left),
+            std::int8_t(g.Top),    std::uint8_t(g.Width),   std::uint8_t(g.Height)};
+}
+
+std::string GlyphInitializer(const TGlyph& g) {
     std::ostringstream out;
-    out << '{' << offset << ',' << g.Advance << ',' << g.Left << ',' << g.Top << ',' << g.Width
-        << ',' << g.Height << '}';
+    out << '{' << g.Offset << ',' << g.Advance << ',' << int(g.Left) << ',' << int(g.Top) << ','
+        << int(g.Width) << ',' << int(g.Height) << '}';
     return out.str();
 }
 
@@ -271,103 +282,173 @@ std::vector<std::uint8_t> Packed(const std::vector<std::uint8_t>& alpha) {
     return bytes;
 }
 
-// The tables of one scale, for every face.
+// The tables of one scale, for every face, laid out as the program keeps them: first what the
+// usual text needs (the common glyphs, then their bitmaps), after it the rest, so that a window
+// shown at one scale keeps the tables of the others out of memory.
 struct TScaleTables {
-    std::vector<std::string> Placeholders;
+    int Scale = 1;
+    std::vector<TGlyph> Placeholders;
+    std::vector<TGlyph> Common; // GlyphCommonEnd a face
+    std::vector<std::uint32_t> CodePoints;
+    std::vector<TGlyph> Others;
     std::vector<std::size_t> FirstOther, OtherCount;
+    std::vector<std::uint8_t> Alpha;
 };
 
-// The tables of each scale go into one object, whose members keep their order in memory: first
-// what the usual text needs (the common glyphs, then their bitmaps), after it the rest. A window
-// shown at one scale keeps the tables of the others out of memory.
-TScaleTables WriteScale(std::ostream& out, const std::vector<TFaceGlyphs>& faces) {
-    const int scale = faces.front().Scale;
-    std::vector<std::uint8_t> alpha;
+TScaleTables LayOut(const std::vector<TFaceGlyphs>& faces) {
+    TScaleTables tables;
+    tables.Scale = faces.front().Scale;
     auto place = [&](const TRendered& g) {
-        std::string record = GlyphInitializer(g, alpha.size());
-        const std::vector<std::uint8_t> bitmap = scale == 1 ? g.Alpha : Packed(g.Alpha);
-        alpha.insert(alpha.end(), bitmap.begin(), bitmap.end());
+        const TGlyph record = Record(g, tables.Alpha.size());
+        const std::vector<std::uint8_t> bitmap = tables.Scale == 1 ? g.Alpha : Packed(g.Alpha);
+        tables.Alpha.insert(tables.Alpha.end(), bitmap.begin(), bitmap.end());
         return record;
     };
-    TScaleTables tables;
-    std::vector<std::string> common, codes, others;
     for (const TFaceGlyphs& face : faces)
         tables.Placeholders.push_back(place(face.Placeholder));
     for (std::size_t f = 0; f < faces.size(); ++f) {
-        std::vector<std::string> records(GlyphCommonEnd, tables.Placeholders[f]);
+        std::vector<TGlyph> records(GlyphCommonEnd, tables.Placeholders[f]);
         for (const TRendered& g : faces[f].Glyphs)
             if (g.CodePoint < GlyphCommonEnd)
                 records[g.CodePoint] = place(g);
-        common.insert(common.end(), records.begin(), records.end());
+        tables.Common.insert(tables.Common.end(), records.begin(), records.end());
     }
     for (const TFaceGlyphs& face : faces) {
-        tables.FirstOther.push_back(codes.size());
+        tables.FirstOther.push_back(tables.CodePoints.size());
         for (const TRendered& g : face.Glyphs)
             if (g.CodePoint >= GlyphCommonEnd) {
-                codes.push_back(std::to_string(std::uint32_t(g.CodePoint)));
-                others.push_back(place(g));
+                tables.CodePoints.push_back(std::uint32_t(g.CodePoint));
+                tables.Others.push_back(place(g));
             }
-        tables.OtherCount.push_back(codes.size() - tables.FirstOther.back());
+        tables.OtherCount.push_back(tables.CodePoints.size() - tables.FirstOther.back());
     }
+    return tables;
+}
 
-    // The code points are the same at every scale: the first scale's list serves all.
-    const std::string name = "Tables" + std::to_string(scale);
+std::vector<std::string> Initializers(std::vector<TGlyph>::const_iterator first,
+                                      std::vector<TGlyph>::const_iterator last) {
+    std::vector<std::string> out;
+    for (; first != last; ++first)
+        out.push_back(GlyphInitializer(*first));
+    return out;
+}
+
+// The tables of one scale as one object, whose members keep their order in memory.
+void WriteScale(std::ostream& out, const TScaleTables& tables, std::size_t faces) {
+    const std::string name = "Tables" + std::to_string(tables.Scale);
     out << "struct T" << name << " {\n"
-        << "    TGlyph Common[" << faces.size() << "][GlyphCommonEnd];\n"
-        << "    std::uint8_t Alpha[" << alpha.size() + 1 << "];\n";
-    if (scale == 1)
-        out << "    char32_t CodePoints[" << codes.size() << "];\n";
-    out << "    TGlyph Glyphs[" << others.size() << "];\n"
+        << "    TGlyph Common[" << faces << "][GlyphCommonEnd];\n"
+        << "    std::uint8_t Alpha[" << tables.Alpha.size() + 1 << "];\n"
+        << "    TGlyph Glyphs[" << tables.Others.size() << "];\n"
         << "};\n\n"
         << "const T" << name << ' ' << name << " = {\n";
     out << "{";
-    for (std::size_t f = 0; f < faces.size(); ++f) {
+    for (std::size_t f = 0; f < faces; ++f) {
         WriteList(out,
-                  std::vector<std::string>(common.begin() + f * GlyphCommonEnd,
-                                           common.begin() + (f + 1) * GlyphCommonEnd),
+                  Initializers(tables.Common.begin() + std::ptrdiff_t(f * GlyphCommonEnd),
+                               tables.Common.begin() + std::ptrdiff_t((f + 1) * GlyphCommonEnd)),
                   4);
         out << ",\n";
     }
     out << "},\n";
-    WriteBytes(out, alpha);
+    WriteBytes(out, tables.Alpha);
     out << ",\n";
-    if (scale == 1) {
-        WriteList(out, codes, 12);
-        out << ",\n";
-    }
-    WriteList(out, others, 4);
+    WriteList(out, Initializers(tables.Others.begin(), tables.Others.end()), 4);
     out << "};\n\n";
-    return tables;
 }
 
-// scales[s][f] is face f at scale s + 1.
-void WriteTables(std::ostream& out, const std::vector<std::vector<TFaceGlyphs>>& scales) {
-    std::vector<TScaleTables> tables;
-    for (const std::vector<TFaceGlyphs>& faces : scales)
-        tables.push_back(WriteScale(out, faces));
+// The faces of the scales given as C++, each scale's faces in an array named `array` followed
+// by the faces' names; the first scale also defines the code points, which serve every scale.
+std::string Source(const std::vector<TScaleTables>& scales,
+                   const std::vector<std::vector<TFaceGlyphs>>& faces, const std::string& array) {
+    std::ostringstream out;
+    out << "// Generated by tarnvel_make_glyphs from Liberation Sans; do not edit.\n"
+        << "#include \"ui/text/glyphs/GlyphTable.h\"\n\n"
+        << "// The bitmaps are string literals far longer than the standard's least; every\n"
+        << "// compiler that builds the program takes them.\n"
+        << "#pragma GCC diagnostic ignored \"-Woverlength-strings\"\n\n";
+    if (scales.front().Scale == 1) {
+        std::vector<std::string> codes;
+        for (std::uint32_t c : scales.front().CodePoints)
+            codes.push_back(std::to_string(c));
+        out << "const char32_t GlyphCodePoints[" << codes.size() << "] = ";
+        WriteList(out, codes, 12);
+        out << ";\n\n";
+    }
+    out << "namespace {\n\n";
+    for (const TScaleTables& tables : scales)
+        WriteScale(out, tables, faces.front().size());
     out << "} // namespace\n";
-    for (std::size_t f = 0; f < scales.front().size(); ++f) {
-        out << "\n// " << scales.front()[f].Name << ": " << scales.front()[f].Glyphs.size()
-            << " glyphs at each scale.\n"
-            << "const TGlyphFace GlyphFace" << scales.front()[f].Name << "[GlyphTableScales] = {\n";
+    for (std::size_t f = 0; f < faces.front().size(); ++f) {
+        const std::string& faceName = faces.front()[f].Name;
+        const bool one = scales.size() == 1;
+        out << "\n// " << faceName << ": " << faces.front()[f].Glyphs.size() << " glyphs.\n"
+            << "const TGlyphFace " << array << faceName;
+        if (!one)
+            out << "[" << scales.size() << "] = {\n";
+        else
+            out << " =";
         for (std::size_t s = 0; s < scales.size(); ++s) {
-            const TFaceGlyphs& face = scales[s][f];
+            const TFaceGlyphs& face = faces[std::size_t(scales[s].Scale - 1)][f];
             const std::string name = "Tables" + std::to_string(face.Scale);
             out << "    {" << face.Ascent << ", " << face.LineHeight << ", " << name << ".Common["
-                << f << "], Tables1.CodePoints + " << tables[s].FirstOther[f] << ", " << name
-                << ".Glyphs + " << tables[s].FirstOther[f] << ", " << tables[s].OtherCount[f]
-                << ", " << tables[s].Placeholders[f] << ", " << name << ".Alpha, "
-                << (face.Scale == 1 ? "false" : "true") << "},\n";
+                << f << "], GlyphCodePoints + " << scales[s].FirstOther[f] << ", " << name
+                << ".Glyphs + " << scales[s].FirstOther[f] << ", " << scales[s].OtherCount[f]
+                << ", " << GlyphInitializer(scales[s].Placeholders[f]) << ", " << name << ".Alpha, "
+                << (face.Scale == 1 ? "false" : "true") << (one ? "};\n" : "},\n");
         }
-        out << "};\n";
+        if (!one)
+            out << "};\n";
     }
+    return out.str();
+}
+
+// One scale's faces as a glyph table file (GlyphTableFile.h): little-endian numbers.
+std::string File(const TScaleTables& tables, const std::vector<TFaceGlyphs>& faces) {
+    std::string out = "TVGL";
+    auto put = [&out](std::uint64_t value, int bytes) {
+        for (int i = 0; i < bytes; ++i)
+            out += char((value >> (8 * i)) & 0xFF);
+    };
+    auto record = [&put](const TGlyph& g) {
+        put(g.Offset, 4);
+        put(std::uint16_t(g.Advance), 2);
+        put(std::uint8_t(g.Left), 1);
+        put(std::uint8_t(g.Top), 1);
+        put(g.Width, 1);
+        put(g.Height, 1);
+    };
+    put(GlyphTableFileVersion, 1);
+    put(std::uint8_t(tables.Scale), 1);
+    put(faces.size(), 1);
+    put(0, 1);
+    for (std::size_t f = 0; f < faces.size(); ++f) {
+        put(std::uint16_t(faces[f].Ascent), 2);
+        put(std::uint16_t(faces[f].LineHeight), 2);
+        put(tables.OtherCount[f], 4);
+        record(tables.Placeholders[f]);
+        for (std::size_t c = 0; c < GlyphCommonEnd; ++c)
+            record(tables.Common[f * GlyphCommonEnd + c]);
+        for (std::size_t i = 0; i < tables.OtherCount[f]; ++i)
+            record(tables.Others[tables.FirstOther[f] + i]);
+    }
+    put(tables.Alpha.size(), 4);
+    out.append(tables.Alpha.begin(), tables.Alpha.end());
+    return out;
+}
+
+void Write(const std::string& path, const std::string& data) {
+    std::ofstream file(path, std::ios::binary);
+    file << data;
+    if (!file)
+        throw std::runtime_error("cannot write " + path);
 }
 
 } // namespace
 
 int main(int argc, char** argv) {
     if (argc != 2) {
-        std::fprintf(stderr, "usage: tarnvel_make_glyphs OUTPUT.cpp\n");
+        std::fprintf(stderr, "usage: tarnvel_make_glyphs OUTPUT_FOLDER\n");
         return 2;
     }
     try {
@@ -385,17 +466,15 @@ int main(int argc, char** argv) {
                 scales[std::size_t(scale - 1)].push_back(
                     RenderScaledFace(faces[f], scales[0][f], scale));
         TTF_Quit();
-        std::ostringstream out;
-        out << "// Generated by tarnvel_make_glyphs from Liberation Sans; do not edit.\n"
-            << "#include \"ui/text/glyphs/GlyphTable.h\"\n\n"
-            << "// The bitmaps are string literals far longer than the standard's least; every\n"
-            << "// compiler that builds the program takes them.\n"
-            << "#pragma GCC diagnostic ignored \"-Woverlength-strings\"\n\nnamespace {\n\n";
-        WriteTables(out, scales);
-        std::ofstream file(argv[1], std::ios::binary);
-        file << out.str();
-        if (!file)
-            throw std::runtime_error(std::string("cannot write ") + argv[1]);
+        std::vector<TScaleTables> tables;
+        for (const std::vector<TFaceGlyphs>& scale : scales)
+            tables.push_back(LayOut(scale));
+        const std::string folder = std::string(argv[1]) + "/";
+        Write(folder + "GlyphTables.cpp", Source({tables.front()}, scales, "GlyphFace"));
+        Write(folder + "GlyphTablesScaled.cpp",
+              Source({tables.begin() + 1, tables.end()}, scales, "GlyphScaledFace"));
+        for (std::size_t s = 1; s < tables.size(); ++s)
+            Write(folder + GlyphTableFileName(int(s + 1)), File(tables[s], scales[s]));
     } catch (const std::exception& error) {
         std::fprintf(stderr, "tarnvel_make_glyphs: %s\n", error.what());
         return 1;
