@@ -20,7 +20,8 @@ DIR is the site that `make web` builds (default: build-web/site), served as serv
     draws its picture of the program's first frame, the program's own comes when it has loaded.
     Loaded over the other page (a reload or a return) and over about:blank (a new tab);
   - the weight: every file of the site, as it is and as serve.py sends it (gzip), and what a
-    visit fetches (index.html, tarnvel.js, tarnvel.wasm).
+    visit fetches with the game shown at 1, 2 and 3 (index.html, tarnvel.js, tarnvel.wasm, and
+    at 2 and 3 that scale's glyph table); --weight-only prints this alone.
 """
 
 import argparse
@@ -324,9 +325,13 @@ def measure(name, args, game_url, first_url, redrawing_url):
     return figures
 
 
+VISIT = ("index.html", "tarnvel.js", "tarnvel.wasm")
+
+
 def weight(site):
-    """Prints the site's files; returns what a visit fetches, sent compressed, in KiB."""
-    rows, visit, visit_sent = [], 0, 0
+    """Prints the site's files and what a visit fetches at each scale; returns what a visit
+    at 1 fetches, sent compressed, in KiB."""
+    rows = {}
     for folder, _, files in os.walk(site):
         for name in sorted(files):
             if name.endswith(".gz"):
@@ -334,16 +339,19 @@ def weight(site):
             path = os.path.join(folder, name)
             size = os.path.getsize(path)
             sent = os.path.getsize(path + ".gz") if os.path.exists(path + ".gz") else size
-            rows.append((os.path.relpath(path, site), size, sent))
-            if os.path.relpath(path, site) in ("index.html", "tarnvel.js", "tarnvel.wasm"):
-                visit += size
-                visit_sent += sent
-    for name, size, sent in rows:
-        print(f"  {name}: {size / 1024:.0f} KiB, sent {sent / 1024:.0f} KiB")
-    print(f"a visit fetches index.html, tarnvel.js and tarnvel.wasm: {visit / 1024:.0f} KiB, "
-          f"sent compressed {visit_sent / 1024:.0f} KiB; the whole site "
-          f"{sum(r[1] for r in rows) / 1024:.0f} KiB")
-    return visit_sent / 1024
+            rows[os.path.relpath(path, site)] = (size, sent)
+    for name, (size, sent) in rows.items():
+        print(f"  {name}: {size} bytes, sent {sent} bytes")
+    # The game shown at 2 or 3 (the largest whole scale at which it fits the viewport's device
+    # pixels) also fetches that scale's glyph table, where the site keeps it apart.
+    for scale in (1, 2, 3):
+        files = [n for n in VISIT + (f"tarnvel-glyphs-{scale}.bin",) if n in rows]
+        size = sum(rows[n][0] for n in files)
+        sent = sum(rows[n][1] for n in files)
+        print(f"a visit at {scale} fetches {', '.join(files)}: {size} bytes, "
+              f"sent compressed {sent} bytes")
+    print(f"the whole site: {sum(r[0] for r in rows.values())} bytes")
+    return sum(rows[n][1] for n in VISIT if n in rows) / 1024
 
 
 def main():
@@ -356,7 +364,12 @@ def main():
     parser.add_argument("--browsers", default="chromium,firefox")
     parser.add_argument("--pacing-seconds", type=float, default=20.0)
     parser.add_argument("--json", help="also write the figures to this file, for bench/table.py")
+    parser.add_argument("--weight-only", action="store_true",
+                        help="print the weight of the site and of a visit, nothing else")
     args = parser.parse_args()
+    if args.weight_only:
+        weight(args.site)
+        return
 
     sys.path.insert(0, args.site)
     import serve  # the site's own server, which sends its files compressed

@@ -2,6 +2,10 @@
 tables beside the program, fetched when a scale first needs one, the first scale's glyphs
 enlarged until then, and for good where the table cannot come."""
 
+import os
+import shutil
+import tempfile
+
 import webharness as wh  # first: it finds the desktop tests' modules
 import devtools as dt
 import pagedesktop as pd
@@ -107,6 +111,22 @@ class WeightTest(wh.PageTestCase):
         self.assertTrue(self.browser.evaluate(
             "document.getElementById('tarnvel-over').hidden"), "the page shows a fault")
         self.assertEqual(self.tables_requested(), [TABLES + "2.bin"])
+
+    def test_opened_from_disk_the_table_comes_from_its_script_or_the_text_stays_enlarged(self):
+        sharp, coarse = self.pause_lines()
+        # Without the tables' scripts beside it, the page from disk plays on, enlarged.
+        bare = tempfile.mkdtemp(prefix="tarnvel-site-")
+        self.addCleanup(shutil.rmtree, bare)
+        for name in ("index.html", "tarnvel.js", "tarnvel-wasm.js"):
+            shutil.copy(os.path.join(wh.Site.folder, name), bare)
+        for folder, expected in ((os.path.abspath(wh.Site.folder), sharp), (bare, coarse)):
+            with self.subTest(folder=folder):
+                self.at_ratio(2, 600, 400)
+                game = pd.PageGame(self.browser, "file://" + folder + "/index.html")
+                main = game.start_through_prompt(NAME)
+                self.assertEqual(game.x.scale(), 2)
+                self.play_to_the_pause(game, main, 2, expected)
+                self.assertIsNone(game.program.exit_code())
 
 
 if __name__ == "__main__":
