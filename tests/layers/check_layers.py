@@ -20,6 +20,8 @@ ALLOWED = {layer: set(ORDER[:i]) for i, layer in enumerate(ORDER)}
 ALLOWED["text/glyphs"] = {"runtime", "text", "text/ttf"}  # the build-time renderer uses ttf
 ALLOWED["text/ttf"] = {"runtime", "text"}
 ALLOWED.update({back_end: SEAM for back_end in BACK_ENDS})
+# The web loads the glyph tables of the larger scales, which it does not carry, for the engine.
+ALLOWED["web"] = SEAM | {"text/glyphs"}
 # The layers of the class library that the game uses: its components, not its fonts.
 GAME_SEES = {"runtime", "graphics", "desktop", "forms", "dialogs"}
 # The folders above the game, which nothing below them may include.
