@@ -1,9 +1,9 @@
 """Running the real executable in a real X server, as a player would, and looking at it.
 
 Standard library only. The X server is Xvfb on a display number of its own choosing; input
-goes through xdotool (XTEST, so the program sees real key presses); screenshots come from xwd,
-whose format is read here, so that pixels are compared exactly; sprites are found by their
-pixels as the XPM files in assets/ give them.
+goes through XTEST (so the program sees real key presses), with xdotool for the focus and held
+keys; screenshots come from xwd, whose format is read here, so that pixels are compared exactly;
+sprites are found by their pixels as the XPM files in assets/ give them.
 """
 
 import argparse
@@ -413,10 +413,11 @@ class XServer:
         self.run("xdotool", "windowfocus", "--sync", str(window))
 
     def key(self, *keys, window=None):
-        """Presses and releases each key, through XTEST to the window with the keyboard."""
+        """Presses and releases each key, through XTEST to the window with the keyboard. A key
+        may name its modifiers first, as xdotool does: "alt+F4"."""
         if window is not None:
             self.focus(window)
-        self.run("xdotool", "key", "--delay", "30", *keys)
+        self._keyboard().strokes([name.split("+") for name in keys])
 
     def key_down(self, key, window=None):
         """Presses a key and keeps it down, as a player holds it."""
@@ -430,7 +431,10 @@ class XServer:
     def type(self, text, window=None):
         if window is not None:
             self.focus(window)
-        self.run("xdotool", "type", "--delay", "30", "--", text)
+        self._keyboard().strokes([[character] for character in text])
+
+    def _keyboard(self):
+        return XTestKeyboard(self.display)
 
     # --- pictures ---
 
@@ -438,6 +442,83 @@ class XServer:
         """The screen, or one window's area of it, exactly as the X server holds it."""
         target = ["-id", str(window)] if window is not None else ["-root"]
         return parse_xwd(self.run("xwd", "-silent", *target))
+
+
+class XTestKeyboard:
+    """Key strokes through XTEST, all of them sent at once with the pauses between their
+    events kept by the X server. A client that pressed a key, slept and then released it could
+    be descheduled past the server's repeat delay (660 ms) on a busy machine, and the server
+    would repeat the key: a second Esc pauses the game that the first one started."""
+
+    # Milliseconds between one event and the next, as xdotool's --delay 30.
+    DELAY_MS = 30
+    MODIFIERS = {"alt": "Alt_L", "ctrl": "Control_L", "control": "Control_L",
+                 "shift": "Shift_L", "super": "Super_L"}
+    _libraries = None
+
+    def __init__(self, display):
+        self.display = display
+
+    @classmethod
+    def libraries(cls):
+        if cls._libraries is None:
+            try:
+                x11 = ctypes.CDLL("libX11.so.6")
+                xtst = ctypes.CDLL("libXtst.so.6")
+            except OSError as error:
+                raise HarnessError(f"no X library for key strokes: {error} "
+                                   "(Debian: libx11-6, libxtst6)") from None
+            pointer, keysym, keycode = ctypes.c_void_p, ctypes.c_ulong, ctypes.c_ubyte
+            x11.XOpenDisplay.restype, x11.XOpenDisplay.argtypes = pointer, [ctypes.c_char_p]
+            x11.XStringToKeysym.restype = keysym
+            x11.XStringToKeysym.argtypes = [ctypes.c_char_p]
+            x11.XKeysymToKeycode.restype = keycode
+            x11.XKeysymToKeycode.argtypes = [pointer, keysym]
+            x11.XkbKeycodeToKeysym.restype = keysym
+            x11.XkbKeycodeToKeysym.argtypes = [pointer, keycode, ctypes.c_int, ctypes.c_int]
+            x11.XSync.argtypes = [pointer, ctypes.c_int]
+            x11.XCloseDisplay.argtypes = [pointer]
+            xtst.XTestFakeKeyEvent.argtypes = [pointer, ctypes.c_uint, ctypes.c_int,
+                                               ctypes.c_ulong]
+            cls._libraries = x11, xtst
+        return cls._libraries
+
+    def strokes(self, strokes):
+        """Each stroke is a list of key names (keysyms, or single characters) pressed in turn
+        and released in the opposite order; Shift is added where a character needs it."""
+        x11, xtst = self.libraries()
+        connection = x11.XOpenDisplay(self.display.encode())
+        if not connection:
+            raise HarnessError(f"cannot open the display {self.display} for key strokes")
+        try:
+            events = []
+            for stroke in strokes:
+                codes = []
+                for name in stroke:
+                    for code in self._codes(x11, connection, name):
+                        if code not in codes:
+                            codes.append(code)
+                events += [(code, True) for code in codes]
+                events += [(code, False) for code in reversed(codes)]
+            for index, (code, press) in enumerate(events):
+                xtst.XTestFakeKeyEvent(connection, code, press, self.DELAY_MS if index else 0)
+            # The round trip returns once the server has delivered every event, delays and all.
+            x11.XSync(connection, 0)
+        finally:
+            x11.XCloseDisplay(connection)
+
+    def _codes(self, x11, connection, name):
+        """The key codes to hold down for one key name: Shift's as well for a character on a
+        key's second level."""
+        keysym = x11.XStringToKeysym(self.MODIFIERS.get(name.lower(), name).encode())
+        if not keysym and len(name) == 1 and ord(name) < 0x100:
+            keysym = ord(name)  # Latin-1 characters are their own keysyms: " " is "space"
+        code = x11.XKeysymToKeycode(connection, keysym) if keysym else 0
+        if not code:
+            raise HarnessError(f"no key on this keyboard gives {name!r}")
+        if x11.XkbKeycodeToKeysym(connection, code, 0, 0) == keysym:
+            return [code]
+        return self._codes(x11, connection, "Shift_L") + [code]
 
 
 class Program:
