@@ -276,13 +276,50 @@ class Box:
                 f"{len(self.buttons)} buttons)")
 
 
-class BoxUp(Exception):
+class Interruption(Exception):
+    """Something came along while the main window was being watched that stops the game, or
+    takes it off the course that a step looks for: the step is begun again once it is over."""
+
+
+class BoxUp(Interruption):
     """A modal box came up while the main window was being watched."""
+
+
+class DogUp(Interruption):
+    """The dog lies on the road: the game stands still for about half a minute."""
+
+    def __init__(self, scene):
+        super().__init__("the dog on the road")
+        self.scene = scene
+
+
+class OffCourse(Interruption):
+    """The sheriff's car came into view, or a wreck, while a step needed the road to itself."""
+
+
+# How long the dog's episode stands the game still, at most: its approach and its dialogue.
+DOG_EPISODE = 35.0
+# A jump that rises higher than this (a Top above it) is the high one whose landing wrecks the
+# car; an ordinary jump goes no higher than Top 145.
+HIGHEST_JUMP_TOP = 140
+# Looks that come further apart than this may have missed a whole pass of the sheriff's car
+# (some 47 ticks across the window) or the high part of a wrecking jump (some 30 ticks).
+LOOK_GAP = 1.0
+# Tries of a step that the sheriff's car or a wreck may cut short, each time the road is clear.
+HELD_JUMP_ATTEMPTS = 12
+
+
+def road_clear(scene):
+    """Whether the window shows neither the sheriff's car nor any wreck."""
+    return not any(scene.places[name] for name in ("Purdy", "HeadPurdy", "HeadRook", "DeadRook"))
 
 
 class Player:
     """Plays in the main window as a person does: looks at it, presses and holds keys, and
-    notices when a box comes up (look raises BoxUp then)."""
+    notices when a box comes up or the dog lies on the road (look raises BoxUp or DogUp)."""
+
+    # A player that plays whole games plays on through the dog's episode instead.
+    dog_interrupts = True
 
     def __init__(self, game, main):
         self.game = game
@@ -292,6 +329,8 @@ class Player:
         # Steering keys pressed since the car was last seen standing still. A release that
         # comes while a crash is under way goes to its box, and the car keeps the speed.
         self.steered = set()
+        # When the dog was last seen: no wait counts the time that the game stands still for it.
+        self.dog_seen_at = None
 
     def seen(self, scene):
         """Called with every scene looked at while no box is up; a test checks here what must
@@ -306,34 +345,95 @@ class Player:
         if self.boxes():
             raise BoxUp()
         scene = Scene(frame)
+        if scene.places["Biscuit"]:
+            self.dog_seen_at = time.monotonic()
+            if self.dog_interrupts:
+                raise DogUp(scene)
         self.seen(scene)
         return scene
 
     def until(self, condition, what, timeout=xh.READY_TIMEOUT):
         """Looks until condition(scene) holds; returns that scene."""
-
-        def attempt():
-            scene = self.look()
-            return scene if condition(scene) else None
-
-        return xh.wait_for(attempt, timeout, interval=0.02, what=what)
-
-    def car_at_rest(self, timeout=xh.READY_TIMEOUT):
-        """A scene in which the car stands on the road where it stood in the scene before,
-        at least a game tick earlier."""
-        before = None
         deadline = time.monotonic() + timeout
         while True:
             scene = self.look()
-            if (before is not None and on_road(scene.rook) and on_road(before.rook)
-                    and scene.rook[0] == before.rook[0]):
-                if not self.held:
-                    self.steered.clear()
+            if condition(scene):
                 return scene
+            if self.dog_seen_at is not None:
+                deadline = max(deadline, self.dog_seen_at + DOG_EPISODE + timeout)
             if time.monotonic() > deadline:
-                raise xh.HarnessError("timed out waiting for the car to stand still")
-            before = scene
-            time.sleep(0.1)
+                raise xh.HarnessError(f"timed out after {timeout:.0f} s waiting for {what}")
+            time.sleep(0.02)
+
+    def car_at_rest(self, timeout=xh.READY_TIMEOUT):
+        """A scene in which the car stands on the road where it stood in an earlier look with
+        another reading of the counter: a game tick or more went by and it did not move."""
+        earlier = None
+
+        def standing(scene):
+            nonlocal earlier
+            if earlier is None or scene.counter == earlier.counter:
+                earlier = earlier or scene
+                return False
+            still = (on_road(scene.rook) and on_road(earlier.rook)
+                     and scene.rook[0] == earlier.rook[0])
+            earlier = scene
+            return still
+
+        scene = self.until(standing, "the car to stand still", timeout)
+        if not self.held:
+            self.steered.clear()
+        return scene
+
+    def lands_and_jumps_again(self, stands_for=5):
+        """Watches the car while the jump key is held, until it has landed and taken off again:
+        a pair of looks shows it lower than before, and a later pair higher. Only a bounce off
+        the sheriff's roof can turn a fall into a rise without a landing, so the sheriff's car
+        in view cuts the watch short (OffCourse), as does a high jump, whose landing wrecks the
+        car. Fails once the car, having been up, stands on the road through `stands_for`
+        readings of the counter."""
+        came_down = False
+        left_road = False
+        previous = None         # (when, height) of the look before
+        readings = []           # the counter's readings while the car stands on the road
+        started = changed = time.monotonic()
+        counter = None
+        while True:
+            scene = self.look()
+            now = time.monotonic()
+            if not road_clear(scene):
+                raise OffCourse("the sheriff's car or a wreck came into view")
+            rook = scene.rook
+            if rook is not None and rook[1] < HIGHEST_JUMP_TOP:
+                raise OffCourse("a high jump, which wrecks the car as it lands")
+            if scene.counter != counter:
+                counter, changed = scene.counter, now
+            if rook is None:
+                previous, came_down, readings = None, False, []
+            else:
+                height = 0 if on_road(rook) else ROAD_TOPS[-1] - rook[1]
+                if previous is None or now - previous[0] > LOOK_GAP:
+                    came_down = False
+                elif height < previous[1]:
+                    came_down = True
+                elif height > previous[1] and came_down:
+                    return scene
+                previous = (now, height)
+                left_road = left_road or height > 0
+                if height > 0 or not left_road:
+                    readings = []
+                elif not readings or readings[-1] != scene.counter:
+                    readings.append(scene.counter)
+                if len(readings) >= stands_for:
+                    raise AssertionError(
+                        f"with the jump key held the car stood on the road through {stands_for} "
+                        "readings of the counter after a landing" + keep(scene.frame, "held-jump"))
+            if now - changed > xh.READY_TIMEOUT:
+                raise xh.HarnessError("the counter stood still with the jump key held")
+            if now - started > 4 * xh.READY_TIMEOUT:
+                raise xh.HarnessError("no landing and take-off seen with the jump key held" +
+                                      ("" if left_road else ": the car never left the road"))
+            time.sleep(0.02)
 
     # --- keys in the main window ---
 
@@ -406,29 +506,58 @@ class Player:
     def wait_no_box(self, timeout=xh.READY_TIMEOUT):
         xh.wait_for(lambda: not self.boxes(), timeout, what="the box to close")
 
-    # --- crashes: the sheriff's car may turn up at any time once the game runs ---
+    # --- interruptions: the sheriff's car may turn up at any time once the game runs ---
 
     def attempt(self, step, attempts=5):
-        """Returns step(), tried again after each crash box that cuts it short; fails the test
-        after `attempts` crashes."""
+        """Returns step(), tried again after each interruption that cuts it short; fails the
+        test after `attempts` of them."""
         for _ in range(attempts):
             try:
                 return step()
-            except BoxUp:
-                self.recover()
-        raise AssertionError(f"{step.__name__} was cut short by {attempts} crashes")
+            except Interruption as interruption:
+                self.recover(interruption)
+        raise AssertionError(f"{step.__name__} was cut short {attempts} times")
 
-    def recover(self):
-        """Answers the crash box and waits for the new car, stopped and with the keyboard."""
-        self.let_go()
+    def recover(self, interruption):
+        """Waits out an interruption, and any that comes while it is waited out, until the
+        game runs with the car on the road and the keyboard in the main window."""
+        for _ in range(20):
+            self.let_go()
+            try:
+                if isinstance(interruption, BoxUp):
+                    self.after_crash()
+                elif isinstance(interruption, DogUp):
+                    self.after_dog(interruption.scene)
+                else:
+                    self.until(lambda s: on_road(s.rook) and road_clear(s),
+                               "the road clear of the sheriff's car and wrecks", timeout=60)
+                self.x.focus(self.main)
+                self.stop_steering()
+                return
+            except Interruption as next_one:
+                interruption = next_one
+        raise AssertionError("one interruption after another")
+
+    def after_crash(self):
+        """Answers the crash box and waits for the new car."""
         box = self.wait_box()
         self.crashed(box)
         self.answer(box, "Return")
         self.wait_no_box()
         self.until(lambda s: on_road(s.rook) and not s.places["HeadRook"],
                    "the new car after the crash")
-        self.x.focus(self.main)
-        self.stop_steering()
+
+    def after_dog(self, scene):
+        """Waits for the game to go on after the dog's episode: the counter moves again."""
+
+        def going_on():
+            frame = self.game.screenshot(self.main)
+            if self.boxes():
+                raise BoxUp()
+            return frame.crop(*COUNTER) != scene.counter
+
+        xh.wait_for(going_on, DOG_EPISODE + xh.READY_TIMEOUT,
+                    what="the game to go on after the dog")
 
     def crashed(self, box):
         """Called with the box of each crash that a step was cut short by; a test checks here
