@@ -38,26 +38,15 @@ class DesktopTest(unittest.TestCase):
             game, main, player = self.start(x)
 
             def jump_twice():
+                player.until(tg.road_clear, "the road clear of the sheriff's car")
                 player.car_at_rest()
                 player.hold("Shift_L")
                 try:
-                    phases = []
-                    deadline = time.monotonic() + 2.6
-                    while time.monotonic() < deadline:
-                        scene = player.look()
-                        phase = ("air" if tg.in_air(scene.rook) else
-                                 "road" if tg.on_road(scene.rook) else None)
-                        if phase and (not phases or phases[-1] != phase):
-                            phases.append(phase)
-                        if phases[-3:] == ["air", "road", "air"]:
-                            return
-                        time.sleep(0.02)
-                    self.fail("Shift held 2.6 s: the car was seen " + " then ".join(phases) +
-                              ", no second jump after the landing")
+                    player.lands_and_jumps_again()
                 finally:
                     player.let_go()
 
-            player.attempt(jump_twice)
+            player.attempt(jump_twice, tg.HELD_JUMP_ATTEMPTS)
 
     def test_return_during_the_bounce_answers_the_crash_box_and_the_area_is_repainted(self):
         with xh.XServer() as x:

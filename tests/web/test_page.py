@@ -250,15 +250,18 @@ class PageTest(wh.PageTestCase):
         game.main_frame(main)
         player = tg.Player(game, main)
         player.press("Escape")
-        player.until(lambda s: tg.on_road(s.rook), "the car on the road")
-        # Headless Chromium sends no repeats of its own: a held key is one key down.
-        player.hold("Shift_L")
-        try:
-            player.until(lambda s: tg.in_air(s.rook), "the car in the air")
-            player.until(lambda s: tg.on_road(s.rook), "the car to land")
-            player.until(lambda s: tg.in_air(s.rook), "the car in the air again")
-        finally:
-            player.let_go()
+
+        def jump_again():
+            player.until(tg.road_clear, "the road clear of the sheriff's car")
+            player.car_at_rest()
+            # Headless Chromium sends no repeats of its own: a held key is one key down.
+            player.hold("Shift_L")
+            try:
+                player.lands_and_jumps_again()
+            finally:
+                player.let_go()
+
+        player.attempt(jump_again, tg.HELD_JUMP_ATTEMPTS)
 
     def prompt_after(self, enter):
         """The prompt's pixels once enter(prompt) has put a name in its field."""

@@ -43,6 +43,8 @@ VK_SHIFT = 16
 # sheriff's car comes along about every other time.
 RIGHT_BOUND = 400
 STEERING_ATTEMPTS = 12
+# How long the held Shift is held for, in milliseconds from the start of the holder in wine.
+HOLD_MS = 8000
 
 
 class Options:
@@ -146,26 +148,19 @@ class ExeTest(unittest.TestCase):
             player.attempt(jump)
 
             def held_shift_jumps_again():
+                player.until(tg.road_clear, "the road clear of the sheriff's car")
                 player.car_at_rest()
                 x.focus(main)
-                holder = game.wintool("hold", VK_SHIFT, 2600).start()
+                # Long enough for two jumps however slowly wine starts the holder; the watch
+                # ends as soon as the car has landed and taken off again.
+                holder = game.wintool("hold", VK_SHIFT, HOLD_MS).start()
                 try:
-                    phases = []
-                    deadline = time.monotonic() + 6
-                    while time.monotonic() < deadline and phases[-3:] != ["air", "road", "air"]:
-                        scene = player.look()
-                        phase = ("air" if tg.in_air(scene.rook) else
-                                 "road" if tg.on_road(scene.rook) else None)
-                        if phase and (not phases or phases[-1] != phase):
-                            phases.append(phase)
-                        time.sleep(0.02)
-                    self.assertEqual(phases[-3:], ["air", "road", "air"],
-                                     "Shift held 2.6 s: the car was seen " + " then ".join(phases))
+                    player.lands_and_jumps_again()
                 finally:
-                    holder.wait_exit(30)
+                    holder.wait_exit(HOLD_MS / 1000 + xh.READY_TIMEOUT)
                     holder.stop()
 
-            player.attempt(held_shift_jumps_again)
+            player.attempt(held_shift_jumps_again, tg.HELD_JUMP_ATTEMPTS)
 
             # Standing still, the car meets the sheriff's: the crash box comes up.
             box = player.wait_box(timeout=120)
