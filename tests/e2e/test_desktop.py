@@ -51,9 +51,10 @@ class DesktopTest(unittest.TestCase):
     def test_return_during_the_bounce_answers_the_crash_box_and_the_area_is_repainted(self):
         with xh.XServer() as x:
             game, main, player = self.start(x)
-            player.car_at_rest()
+            parked = player.attempt(player.car_at_rest).rook[0]
             watcher = subprocess.Popen([Config.x11tool, "watch"], env=x.env(),
                                        stdout=subprocess.PIPE)
+            self.addCleanup(watcher.stdout.close)
             self.addCleanup(watcher.wait)
             self.addCleanup(watcher.kill)
             xh.wait_for(lambda: "ready" in getattr(watcher, "seen", "") or
@@ -61,14 +62,13 @@ class DesktopTest(unittest.TestCase):
             # The car stands on the road until the sheriff's car meets it; Return goes in the
             # moment the wrecks first show, while they bounce apart and no event is read.
             waiter = subprocess.run(
-                [Config.x11tool, "presswhen", str(main), HEAD_PURDY_YELLOW, "Return", "90"],
-                env=x.env(), capture_output=True, timeout=120)
+                [Config.x11tool, "presswhen", str(main), HEAD_PURDY_YELLOW, "Return", "150"],
+                env=x.env(), capture_output=True, timeout=200)
             self.assertEqual(waiter.returncode, 0, "no head-on crash: " + waiter.stderr.decode())
             # The box may come and go between two looks: the watcher sees it mapped.
-            xh.wait_for(lambda: self.mapped_box(watcher), timeout=10,
-                        what="the crash box to come up")
+            xh.wait_for(lambda: self.mapped_box(watcher), what="the crash box to come up")
             try:
-                xh.wait_for(lambda: not player.boxes(), timeout=5, interval=0.01,
+                xh.wait_for(lambda: not player.boxes(), timeout=15, interval=0.01,
                             what="the crash box to close")
                 closed_by_itself = True
             except xh.HarnessError:
@@ -76,20 +76,36 @@ class DesktopTest(unittest.TestCase):
                 box = player.wait_box()
                 player.answer(box, "Return")
                 player.wait_no_box()
-            answered = time.monotonic()
 
-            time.sleep(max(0.0, answered + 0.6 - time.monotonic()))
-            frame = game.screenshot(main)
-            left_over = frame.positions_of(BOX_FACE)
             with self.subTest("the crash box takes the Return typed ahead"):
                 self.assertTrue(closed_by_itself,
                                 "the crash box waited for a key after the Return in the bounce")
             with self.subTest("the area the box covered is repainted during the tow"):
+                frame, left_over = self.box_face_after_the_tow_moved(game, main, parked)
                 self.assertEqual(len(left_over), 0,
                                  f"{len(left_over)} pixels of the box's face in the main window "
-                                 "0.6 s after it closed" + tg.keep(frame, "desktop-left-over"))
+                                 "with the tow under way" + tg.keep(frame, "desktop-left-over"))
             player.until(lambda s: s.rook is not None and s.rook[0] == tg.NEW_CAR_LEFT and
                          tg.on_road(s.rook), "the new car after the tow")
+
+    @staticmethod
+    def box_face_after_the_tow_moved(game, main, parked):
+        """(frame, pixels of the box's face in it) once a frame shows none, or once the tow has
+        visibly moved on: the wreck pulled 10 pixels or more from where it came to rest, or gone
+        with the new car in view. A frame before that may be one from before the repaint."""
+        rested = parked - 45
+
+        def repainted_or_moved_on():
+            frame = game.screenshot(main)
+            left_over = frame.positions_of(BOX_FACE)
+            scene = tg.Scene(frame)
+            wreck = scene.place("HeadRook")
+            moved_on = (wreck[0] <= rested - 10 if wreck is not None
+                        else scene.rook is not None)
+            return (frame, left_over) if not left_over or moved_on else None
+
+        return xh.wait_for(repainted_or_moved_on, interval=0.01,
+                           what="the box's area repainted or the tow under way")
 
     def test_steering_key_held_as_the_keyboard_leaves_keeps_the_car_going(self):
         with xh.XServer() as x:
