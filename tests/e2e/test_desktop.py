@@ -5,7 +5,6 @@ window system does its own way."""
 import os
 import select
 import subprocess
-import time
 import unittest
 
 import tarnvelgame as tg
@@ -113,9 +112,9 @@ class DesktopTest(unittest.TestCase):
 
             def steer_away():
                 # Not with the sheriff's car already on its way.
-                player.until(lambda s: not s.places["Purdy"] and not s.places["HeadPurdy"],
-                             "the road clear of the sheriff's car")
+                player.until(tg.road_clear, "the road clear of the sheriff's car")
                 start = player.car_at_rest()
+                player.last = None
                 left = start.rook[0]
                 player.hold("l")
                 player.until(lambda s: s.rook and s.rook[0] - left >= 9, "the car to move")
@@ -152,12 +151,15 @@ class DesktopTest(unittest.TestCase):
         return x.wait_window("^xmessage$")
 
     def stands_still(self, player, scene):
-        """Whether the car stood where it is now in the scene before (a tick or more ago)."""
-        before, player.last = getattr(player, "last", None), scene
-        time.sleep(0.1)
-        return (before is not None and before.rook and scene.rook and
-                before.rook[0] == scene.rook[0] and tg.on_road(scene.rook))
-
+        """Whether the car stood where it is now in an earlier look with another reading of the
+        counter: a game tick or more ago."""
+        before = getattr(player, "last", None)
+        if before is None or before.counter == scene.counter:
+            player.last = before or scene
+            return False
+        player.last = scene
+        return (before.rook and scene.rook and before.rook[0] == scene.rook[0] and
+                tg.on_road(scene.rook))
 
 if __name__ == "__main__":
     xh.main()
