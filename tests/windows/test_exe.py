@@ -238,24 +238,26 @@ class ExeTest(unittest.TestCase):
         with xh.XServer() as x:
             game, main = self.start(x)
             game.main_frame(main)
-            x.key("Escape", window=main)
-            left, top = x.geometry(main)[:2]
-            grip = (left + 150, top + game.client_offset[1] // 2)
+            player = tg.Player(game, main)
+            player.press("Escape")
 
-            def counter():
-                return game.screenshot(main).crop(*tg.COUNTER)
+            def counter_runs_while_held():
+                left, top = x.geometry(main)[:2]
+                grip = (left + 150, top + game.client_offset[1] // 2)
+                x.run("xdotool", "mousemove", *map(str, grip), "mousedown", "1")
+                try:
+                    x.run("xdotool", "mousemove", str(grip[0] + 40), str(grip[1] + 30))
+                    player.until(lambda s: x.geometry(main)[:2] == (left + 40, top + 30),
+                                 "the window to follow the pointer")
+                    # Still held: the counter must go on changing.
+                    seen = set()
+                    player.until(lambda s: seen.add(s.counter.rgb) or len(seen) >= 3,
+                                 "the counter to run while the window is held")
+                finally:
+                    x.run("xdotool", "mouseup", "1")
 
-            x.run("xdotool", "mousemove", *map(str, grip), "mousedown", "1")
-            try:
-                x.run("xdotool", "mousemove", str(grip[0] + 40), str(grip[1] + 30))
-                xh.wait_for(lambda: x.geometry(main)[:2] == (left + 40, top + 30),
-                            what="the window to follow the pointer")
-                # Still held: the counter must go on changing.
-                seen = {counter().rgb}
-                xh.wait_for(lambda: seen.add(counter().rgb) or len(seen) >= 3,
-                            what="the counter to run while the window is held")
-            finally:
-                x.run("xdotool", "mouseup", "1")
+            # A crash box or the dog stops the counter: the window is let go and taken again.
+            player.attempt(counter_runs_while_held)
             x.key("alt+F4", window=main)
             self.assertEqual(game.program.wait_exit(60), 0, game.program.output()[1])
 
