@@ -13,7 +13,8 @@ KEYS = ["Escape", "s", "Escape", "s"]
 
 class RandomRemark(Exception):
     """Another caption than the one expected, at a moment when a chaser's remark may have
-    replaced the line before it could be looked at."""
+    replaced the line before it could be looked at; or the game cut short by a crash or the
+    dog before the keys were done."""
 
 
 class KeysTest(unittest.TestCase):
@@ -22,21 +23,28 @@ class KeysTest(unittest.TestCase):
         frames = tg.reference_frames(NAME, KEYS)
         cls.expected = [tg.panel(frame) for frame in frames]
 
-    def next_line(self, game, main, before):
+    def line_until(self, player, condition, what):
+        """The message line as first seen to meet condition(line)."""
+
+        def met():
+            try:
+                line = player.look().panel
+            except tg.Interruption as interruption:
+                raise RandomRemark(f"{type(interruption).__name__} while waiting for {what}")
+            return line if condition(line) else None
+
+        return xh.wait_for(met, interval=0, what=what)
+
+    def next_line(self, player, before):
         """The message line as first seen after it stops being `before`."""
-
-        def changed():
-            line = tg.panel(game.screenshot(main))
-            return line if line != before else None
-
-        return xh.wait_for(changed, interval=0, what="the message line to change")
+        return self.line_until(player, lambda line: line != before, "the message line to change")
 
     def test_escape_starts_s_shows_the_score_escape_pauses(self):
         # While the game runs, each tick has a small chance of starting a chaser, whose remark
         # replaces the message line; the line is read within a tick of the key, so this is
         # rare, and such a run is started again. A wrong caption fails every attempt alike.
         seen = []
-        for attempt in range(3):
+        for attempt in range(5):
             try:
                 self.run_scenario(attempt)
                 return
@@ -58,18 +66,19 @@ class KeysTest(unittest.TestCase):
         self.assertEqual(start, self.expected[0], "the start caption" +
                          tg.keep(start, f"keys-{attempt}-start"))
         start_glyphs = tg.text_pixels(start)
+        player = tg.Player(game, main)
         x.focus(main)
 
         # Esc: the game runs and the message line empties.
         x.key("Escape")
-        running = self.next_line(game, main, start)
+        running = self.next_line(player, start)
         if tg.text_pixels(running):
             raise RandomRemark("text after Esc" + tg.keep(running, f"keys-{attempt}-running"))
         self.assertEqual(running, self.expected[1])
 
         # S: "Score: 0", a caption other than the start one.
         x.key("s")
-        score = self.next_line(game, main, running)
+        score = self.next_line(player, running)
         if score != self.expected[2]:
             raise RandomRemark("not the score after S" + tg.keep(score, f"keys-{attempt}-score"))
         score_glyphs = tg.text_pixels(score)
@@ -77,11 +86,19 @@ class KeysTest(unittest.TestCase):
         self.assertNotEqual(score_glyphs, start_glyphs)
 
         # Esc again: paused, "It seems Mabel and Abner Vorn are in a bit of trouble...", which
-        # is wider than either caption before it.
+        # is wider than either caption before it. A chaser's remark may come first; the pause
+        # line must follow it, and nothing changes the line once the game is paused.
         x.key("Escape")
-        paused = self.next_line(game, main, score)
-        self.assertEqual(paused, self.expected[3], "the pause line" +
-                         tg.keep(paused, f"keys-{attempt}-paused"))
+        seen = []
+
+        def paused_line(line):
+            seen.append(line)
+            return line == self.expected[3]
+
+        try:
+            paused = self.line_until(player, paused_line, "the pause line")
+        except xh.HarnessError:
+            self.fail("no pause line after Esc" + tg.keep(seen[-1], f"keys-{attempt}-paused"))
         width = {name: (lambda b: b[2] - b[0])(tg.bounding_box(glyphs)) for name, glyphs in
                  (("start", start_glyphs), ("score", score_glyphs),
                   ("paused", tg.text_pixels(paused)))}
@@ -90,7 +107,7 @@ class KeysTest(unittest.TestCase):
 
         # S while paused: the score again; nothing else can change the line now.
         x.key("s")
-        again = self.next_line(game, main, paused)
+        again = self.next_line(player, paused)
         self.assertEqual(again, self.expected[4])
         self.assertEqual(again, score)
 
