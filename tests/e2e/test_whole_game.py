@@ -22,6 +22,8 @@ WRECKS_APART = range(90 + 48, 90 + 57 + 1)
 # Jumping when the sheriff's car is this far ahead clears it: the car rises above its roof
 # within two ticks, and stays up for twenty.
 JUMP_AHEAD = range(100, 191)
+# The face of every box; nothing in the main window has it.
+BOX_FACE = (212, 208, 200)
 
 
 class GameEnded(Exception):
@@ -32,6 +34,9 @@ class GameEnded(Exception):
 
 class WholeGamePlayer(tg.Player):
     """Plays, answers the boxes, and checks every scene and box it sees."""
+
+    # The dog is part of a whole game: its episode is played through.
+    dog_interrupts = False
 
     def __init__(self, game, main, test, lines):
         super().__init__(game, main)
@@ -174,11 +179,13 @@ class WholeGamePlayer(tg.Player):
         t.assertGreater(width, 0)
         t.assertLessEqual(width * 3, self.widest_counter, "the counter at the end" +
                           tg.keep(scene.frame, "whole-end"))
-        self.end_counter = scene.counter
         self.answer(verdict, "Return")
 
         question = self.wait_box(previous=verdict)
         self.check_box(question)
+        # The game as it ended, long since painted under the verdict.
+        ended = self.scene_under(question)
+        self.end_counter, self.end_rook = ended.counter, ended.rook
         t.assertEqual(len(question.buttons), 2, f"the question {question}" +
                       tg.keep(question.image, "whole-question"))
         t.assertFalse(question.buttons[1][2], "No is a default button too")
@@ -305,10 +312,19 @@ class WholeGameTest(unittest.TestCase):
             self.assertTrue(end.again)
         else:
             self.fail("the first game did not end")
-        # Yes: a new game waits for Esc, the counter still at its last reading.
+        # Yes: a new game waits for Esc, the counter still at its last reading. The frames
+        # before the repaint show the last game as it ended; the rest of the ending tick runs
+        # on the new game, and moves the car up or down, and the new game has the sheriff's car
+        # out of view.
         player.widest_counter = 0
-        after = player.until(lambda s: s.counter == player.end_counter, "the new game")
-        time.sleep(0.2)
+
+        def new_game(scene):
+            return (scene.counter == player.end_counter and scene.purdy is None and
+                    scene.rook not in (None, player.end_rook) and
+                    not scene.frame.positions_of(BOX_FACE))
+
+        after = player.until(new_game, "the new game")
+        time.sleep(0.5)
         self.assertEqual(player.look().frame, after.frame, "the new game runs before Esc")
         if after.panel != player.lines["start"]:
             # The ending tick goes on in the new game, and may start the sheriff's car with
