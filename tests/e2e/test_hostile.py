@@ -96,8 +96,41 @@ def pause(x, game, main, shown, line):
     x.key("Escape")
     xh.wait_for(lambda: tg.counter_text(game.screenshot(main)) != tg.counter_text(shown),
                 interval=0, what="the counter to start")
-    x.key("Escape")
-    xh.wait_for(lambda: tg.panel(game.screenshot(main)) == line, what="the pause line")
+    pause_running(tg.Player(game, main), line)
+
+
+# Readings of the counter after an Esc with no pause line, by which the Esc surely went astray.
+ESC_ASTRAY_AFTER = 20
+
+
+def pause_running(player, line, tries=5):
+    """Pauses the running game with Esc and waits for the pause line. A crash box that came up
+    first takes the Esc or waits for an answer, and the game ignores Esc while the dog lies on
+    the road: the box is answered, or the dog waited for, and Esc pressed again once the game
+    runs. An Esc that a box took and closed with leaves the counter running on."""
+    for _ in range(tries):
+        player.press("Escape")
+        readings = []
+
+        def paused(scene):
+            if scene.counter not in readings:
+                readings.append(scene.counter)
+            if len(readings) > ESC_ASTRAY_AFTER:
+                raise EscAstray()
+            return scene.panel == line
+
+        try:
+            player.until(paused, "the pause line")
+            return
+        except tg.Interruption as interruption:
+            player.recover(interruption)
+        except EscAstray:
+            pass
+    raise AssertionError(f"the game was not paused by {tries} presses of Esc")
+
+
+class EscAstray(Exception):
+    """The counter ran on after an Esc, without the pause line."""
 
 
 def close_runs(count, paused, line):
@@ -138,15 +171,14 @@ def escapes_after_idle(count, seed, line):
             game = tg.Game(x, owner)
             main = game.start_through_prompt(NAME)
             game.main_frame(main)
+            player = tg.Player(game, main)
             x.focus(main)
             for _ in range(count):
                 time.sleep(rng.choice(IDLE))
                 out = x.run(probe(), "latency", str(main), "Escape", *map(str, tg.COUNTER),
                             str(ACTS_WITHIN)).decode().strip()
                 taken.append(None if out == "none" else float(out) / 1000)
-                x.key("Escape")
-                xh.wait_for(lambda: tg.panel(game.screenshot(main)) == line,
-                            what="the pause line")
+                pause_running(player, line)
             game.close(main)
             code = game.program.wait_exit()
         finally:
