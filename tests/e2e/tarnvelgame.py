@@ -385,15 +385,15 @@ class Player:
             self.steered.clear()
         return scene
 
-    def lands_and_jumps_again(self, stands_for=5):
+    def lands_and_jumps_again(self, stands_for=5, held_already=True):
         """Watches the car while the jump key is held, until it has landed and taken off again:
         a pair of looks shows it lower than before, and a later pair higher. Only a bounce off
         the sheriff's roof can turn a fall into a rise without a landing, so the sheriff's car
         in view cuts the watch short (OffCourse), as does a high jump, whose landing wrecks the
-        car. Fails once the car, having been up, stands on the road through `stands_for`
-        readings of the counter."""
+        car. Fails once the car stands on the road through `stands_for` readings of the
+        counter: from the start when the key is down already, else once it has been up."""
         came_down = False
-        left_road = False
+        took_off = False
         previous = None         # (when, height) of the look before
         readings = []           # the counter's readings while the car stands on the road
         started = changed = time.monotonic()
@@ -419,20 +419,20 @@ class Player:
                 elif height > previous[1] and came_down:
                     return scene
                 previous = (now, height)
-                left_road = left_road or height > 0
-                if height > 0 or not left_road:
+                took_off = took_off or height > 0
+                if height > 0 or not (held_already or took_off):
                     readings = []
                 elif not readings or readings[-1] != scene.counter:
                     readings.append(scene.counter)
                 if len(readings) >= stands_for:
                     raise AssertionError(
                         f"with the jump key held the car stood on the road through {stands_for} "
-                        "readings of the counter after a landing" + keep(scene.frame, "held-jump"))
+                        "readings of the counter" + keep(scene.frame, "held-jump"))
             if now - changed > xh.READY_TIMEOUT:
                 raise xh.HarnessError("the counter stood still with the jump key held")
             if now - started > 4 * xh.READY_TIMEOUT:
                 raise xh.HarnessError("no landing and take-off seen with the jump key held" +
-                                      ("" if left_road else ": the car never left the road"))
+                                      ("" if took_off else ": the car never left the road"))
             time.sleep(0.02)
 
     # --- keys in the main window ---

@@ -155,7 +155,7 @@ class ExeTest(unittest.TestCase):
                 # ends as soon as the car has landed and taken off again.
                 holder = game.wintool("hold", VK_SHIFT, HOLD_MS).start()
                 try:
-                    player.lands_and_jumps_again()
+                    player.lands_and_jumps_again(held_already=False)
                 finally:
                     holder.wait_exit(HOLD_MS / 1000 + xh.READY_TIMEOUT)
                     holder.stop()
