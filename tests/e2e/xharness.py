@@ -16,6 +16,7 @@ import signal
 import subprocess
 import sys
 import tempfile
+import threading
 import time
 import unittest
 
@@ -455,6 +456,9 @@ class XTestKeyboard:
     MODIFIERS = {"alt": "Alt_L", "ctrl": "Control_L", "control": "Control_L",
                  "shift": "Shift_L", "super": "Super_L"}
     _libraries = None
+    # Xlib keeps state of its own beside each connection (the table of keysym names): tests
+    # that play on several threads send their strokes one at a time.
+    _lock = threading.Lock()
 
     def __init__(self, display):
         self.display = display
@@ -486,6 +490,10 @@ class XTestKeyboard:
     def strokes(self, strokes):
         """Each stroke is a list of key names (keysyms, or single characters) pressed in turn
         and released in the opposite order; Shift is added where a character needs it."""
+        with self._lock:
+            self._send(strokes)
+
+    def _send(self, strokes):
         x11, xtst = self.libraries()
         connection = x11.XOpenDisplay(self.display.encode())
         if not connection:
