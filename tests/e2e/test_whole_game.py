@@ -17,8 +17,9 @@ NAME = "Mabel"
 # A game is 2001 ticks of 50 ms, longer by every crash's animation and by the dog's episode.
 GAME_TIMEOUT = 300.0
 # HeadOn's wrecks bounce apart 45 pixels each from where the cars met, and the cars meet as
-# soon as they overlap: the sheriff's car, 10 pixels a tick, is then 48 to 57 pixels ahead.
-WRECKS_APART = range(90 + 48, 90 + 57 + 1)
+# soon as they overlap: the sheriff's car is then 48 to 57 pixels ahead, coming 10 pixels a
+# tick, or 45 to 57 while the car steers towards it, the two closing 13 pixels a tick.
+WRECKS_APART = range(90 + 45, 90 + 57 + 1)
 # Jumping when the sheriff's car is this far ahead clears it: the car rises above its roof
 # within two ticks, and stays up for twenty.
 JUMP_AHEAD = range(100, 191)
