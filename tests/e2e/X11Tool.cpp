@@ -13,11 +13,13 @@
 //                                  pixel of that colour shows in the window, within the time
 //                                  given; exits 1 if it never shows. A step of an animation
 //                                  lasts one display frame: too short to catch by screenshots.
-//   tarnvel_x11tool cover WINDOW SECONDS
+//   tarnvel_x11tool cover WINDOW SECONDS PPM
 //                                  maps a window of another colour over the window and takes
 //                                  it away again, then waits until no pixel of that colour is
 //                                  left in the window, within the time given: prints
-//                                  "restored NANOSECONDS" from the cover's going, or exits 1.
+//                                  "restored NANOSECONDS" from the cover's going and writes the
+//                                  window's first picture without the colour to the file PPM
+//                                  (what the window showed at that moment), or exits 1.
 
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
@@ -96,20 +98,47 @@ int Watch(Display* display) {
 // XTEST's library comes with xdotool; it is loaded when needed, so no headers are needed.
 using TFakeKeyEvent = int (*)(Display*, unsigned int, int, unsigned long);
 
-bool ShowsColour(Display* display, Window window, unsigned long rgb) {
+// The window's picture, or null while it is not viewable.
+XImage* Picture(Display* display, Window window) {
     XWindowAttributes attributes{};
     if (!XGetWindowAttributes(display, window, &attributes) || attributes.map_state != IsViewable)
-        return false;
-    XImage* image = XGetImage(display, window, 0, 0, unsigned(attributes.width),
-                              unsigned(attributes.height), AllPlanes, ZPixmap);
+        return nullptr;
+    return XGetImage(display, window, 0, 0, unsigned(attributes.width), unsigned(attributes.height),
+                     AllPlanes, ZPixmap);
+}
+
+bool HasColour(XImage* image, unsigned long rgb) {
+    for (int y = 0; y < image->height; ++y)
+        for (int x = 0; x < image->width; ++x)
+            if ((XGetPixel(image, x, y) & 0xFFFFFF) == rgb)
+                return true;
+    return false;
+}
+
+bool ShowsColour(Display* display, Window window, unsigned long rgb) {
+    XImage* image = Picture(display, window);
     if (!image)
         return false;
-    bool found = false;
-    for (int y = 0; y < image->height && !found; ++y)
-        for (int x = 0; x < image->width && !found; ++x)
-            found = (XGetPixel(image, x, y) & 0xFFFFFF) == rgb;
+    bool found = HasColour(image, rgb);
     XDestroyImage(image);
     return found;
+}
+
+// A 24-bit picture as a binary PPM.
+bool WritePpm(XImage* image, const char* path) {
+    std::FILE* file = std::fopen(path, "wb");
+    if (!file)
+        return false;
+    std::fprintf(file, "P6\n%d %d\n255\n", image->width, image->height);
+    for (int y = 0; y < image->height; ++y)
+        for (int x = 0; x < image->width; ++x) {
+            unsigned long pixel = XGetPixel(image, x, y);
+            unsigned char rgb[3] = {static_cast<unsigned char>(pixel >> 16),
+                                    static_cast<unsigned char>(pixel >> 8),
+                                    static_cast<unsigned char>(pixel)};
+            std::fwrite(rgb, 1, 3, file);
+        }
+    return std::fclose(file) == 0;
 }
 
 int PressWhen(Display* display, char** argv) {
@@ -169,14 +198,26 @@ int Cover(Display* display, char** argv) {
     XSync(display, False);
     long long uncovered = MonotonicNs();
     long long deadline = uncovered + static_cast<long long>(seconds * 1e9);
-    while (ShowsColour(display, window, coverColour)) {
+    for (;;) {
+        XImage* image = Picture(display, window);
+        if (image && !HasColour(image, coverColour)) {
+            long long restored = MonotonicNs() - uncovered;
+            bool written = WritePpm(image, argv[2]);
+            XDestroyImage(image);
+            if (!written) {
+                std::fprintf(stderr, "tarnvel_x11tool: cannot write %s\n", argv[2]);
+                return 2;
+            }
+            std::printf("restored %lld\n", restored);
+            return 0;
+        }
+        if (image)
+            XDestroyImage(image);
         if (MonotonicNs() > deadline)
             return 1;
         timespec pause{0, 1000000};
         nanosleep(&pause, nullptr);
     }
-    std::printf("restored %lld\n", MonotonicNs() - uncovered);
-    return 0;
 }
 
 } // namespace
@@ -185,11 +226,11 @@ int main(int argc, char** argv) {
     bool close = argc == 3 && std::strcmp(argv[1], "close") == 0;
     bool watch = argc == 2 && std::strcmp(argv[1], "watch") == 0;
     bool pressWhen = argc == 6 && std::strcmp(argv[1], "presswhen") == 0;
-    bool cover = argc == 4 && std::strcmp(argv[1], "cover") == 0;
+    bool cover = argc == 5 && std::strcmp(argv[1], "cover") == 0;
     if (!close && !watch && !pressWhen && !cover) {
         std::fprintf(stderr, "usage: tarnvel_x11tool close WINDOW | tarnvel_x11tool watch | "
                              "tarnvel_x11tool presswhen WINDOW RRGGBB KEYSYM SECONDS | "
-                             "tarnvel_x11tool cover WINDOW SECONDS\n");
+                             "tarnvel_x11tool cover WINDOW SECONDS PPM\n");
         return 2;
     }
     Display* display = XOpenDisplay(nullptr);

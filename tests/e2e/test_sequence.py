@@ -2,8 +2,10 @@
 window during the tow and goes, and the picture comes back while the wreck is still on its way,
 not once the sequence is over. No events are handled between the steps, but repaints are."""
 
+import os
 import subprocess
 import sys
+import tempfile
 import unittest
 
 import tarnvelgame as tg
@@ -42,10 +44,15 @@ class SequenceTest(unittest.TestCase):
             player.until(lambda s: s.place("HeadRook") and
                          s.place("HeadRook")[0] < RIGHT_BOUND - 80, "the wreck on its way")
 
-            cover = subprocess.run([Config.x11tool, "cover", str(main), "60"], env=x.env(),
-                                   capture_output=True, text=True, timeout=120)
-            self.assertEqual(cover.returncode, 0, "the covered window was never painted again")
-            scene = tg.Scene(game.screenshot(main))
+            # The picture as the tool first saw it whole again: a screenshot taken after the
+            # tool is done may come after the tow on a busy machine.
+            with tempfile.TemporaryDirectory() as folder:
+                restored = os.path.join(folder, "restored.ppm")
+                cover = subprocess.run([Config.x11tool, "cover", str(main), "60", restored],
+                                       env=x.env(), capture_output=True, text=True, timeout=120)
+                self.assertEqual(cover.returncode, 0,
+                                 "the covered window was never painted again: " + cover.stderr)
+                scene = tg.Scene(xh.read_ppm(restored))
             over = (tg.on_road(scene.rook) and scene.rook[0] == tg.NEW_CAR_LEFT and
                     not scene.places["HeadRook"])
             self.assertFalse(over, "the picture came back only once the new car stood there" +
