@@ -189,21 +189,22 @@ class ExeTest(unittest.TestCase):
                 finally:
                     player.let_go()
 
-            player.attempt(steer_to_the_right_bound, STEERING_ATTEMPTS)
             # WM_NULL, as Windows sends it to tell whether a window responds, all the way
-            # through the crash, its box, the tow and the drive-in.
-            probe = game.wintool("probe", "Vorns of Tarnvel", 600000).start()
-            self.addCleanup(probe.stop)
+            # through the crash, its box, the tow and the drive-in; answered once before the
+            # car is steered, as wine may take seconds to start the probe on a busy machine.
+            probe = self.answering_probe(game)
+
+            def answers():
+                counts = re.findall(r"answered (\d+) longest", probe.output()[0])
+                return int(counts[-1]) if counts else 0
+
+            player.attempt(steer_to_the_right_bound, STEERING_ATTEMPTS)
             box = player.wait_box(timeout=120)
             player.answer(box, "Return")
             player.wait_no_box()
 
             def wreck(scene):
                 return scene.place("HeadRook")
-
-            def answers():
-                lines = probe.output()[0].split()
-                return int(lines[-3]) if len(lines) >= 4 else 0
 
             towed = player.until(lambda s: wreck(s) and wreck(s)[0] < RIGHT_BOUND - 80,
                                  "the wreck on its way")
@@ -233,6 +234,20 @@ class ExeTest(unittest.TestCase):
                              f"the tow went on after Alt+F4: the wreck at {towed_on}")
             self.assertFalse([s.rook for s in scenes if s.rook],
                              "the new car drove in after Alt+F4")
+
+    def answering_probe(self, game):
+        """tarnvel_wintool's WM_NULL probe of the main window, once it has had an answer. Now
+        and then wine fails to start a program at all: a probe that ends unanswered is
+        started again."""
+        probes = []
+
+        def answered():
+            if not probes or not probes[-1].running():
+                probes.append(game.wintool("probe", "Vorns of Tarnvel", 600000).start())
+                self.addCleanup(probes[-1].stop)
+            return probes[-1] if "answered" in probes[-1].output()[0] else None
+
+        return xh.wait_for(answered, timeout=2 * xh.READY_TIMEOUT, what="the WM_NULL probe")
 
     def test_the_game_goes_on_while_the_window_is_dragged_by_its_caption(self):
         with xh.XServer() as x:
