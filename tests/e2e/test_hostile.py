@@ -33,6 +33,9 @@ IDLE = (0.05, 0.2, 0.5, 1.0)
 # A generous bound: a program that has not acted by then never will.
 ACTS_WITHIN = 10.0
 STORM = 50000
+# Storms in a row. What a storm queues at its peak (some 12 MiB at most: each of its events in
+# Xlib's queue and in SDL's at once) comes to less than 4 MiB for each of four.
+STORMS = 4
 # Whole games, each on a worker of its own: 2001 ticks of 50 ms, longer by every crash.
 GAMES = 10
 GAME_SECONDS = 400.0
@@ -421,20 +424,26 @@ class HostileDesktopTest(unittest.TestCase):
             # The pointer in the window too: every map and unmap crosses it.
             left, top, _, _, _ = x.geometry(main)
             x.run("xdotool", "mousemove", str(left + 20), str(top + 20))
-            before = resident_mib(game.program.pid)
+            # The events that a storm queues faster than the program reads them stay as memory
+            # that it keeps for the next such peak, more of it on a busy machine; what it keeps
+            # for good grows with every storm alike. The least that one storm adds is that.
+            resident = [resident_mib(game.program.pid)]
             cpu = cpu_seconds(game.program.pid)
-            x.run(probe(), "storm", str(main), str(STORM), timeout=300)
-            # The window shows the frame again once the storm's exposes are answered.
-            game.main_frame(main)
-            after = resident_mib(game.program.pid)
-            used = cpu_seconds(game.program.pid) - cpu
+            for _ in range(STORMS):
+                x.run(probe(), "storm", str(main), str(STORM), timeout=300)
+                # The window shows the frame again once the storm's exposes are answered.
+                game.main_frame(main)
+                resident.append(resident_mib(game.program.pid))
+            used = (cpu_seconds(game.program.pid) - cpu) / STORMS
             closed = time.monotonic()
             game.close(main)
             self.assertEqual(game.program.process.wait(ACTS_WITHIN), 0)
             taken = time.monotonic() - closed
-            print(f"\nexpose storm of {STORM}: {used:.2f} s of processor, "
-                  f"{before:.1f} -> {after:.1f} MiB, close to exit {taken * 1000:.0f} ms")
-            self.assertLess(after - before, 4.0, "memory kept after the storm")
+            print(f"\nexpose storm of {STORM}: {used:.2f} s of processor, MiB "
+                  f"{' -> '.join(f'{r:.1f}' for r in resident)}, close to exit "
+                  f"{taken * 1000:.0f} ms")
+            kept = min(after - before for before, after in zip(resident, resident[1:]))
+            self.assertLess(kept, 4.0, "memory kept after each storm")
 
     def prompt_text_after_paste(self, x, owner_args, name_after):
         """Pastes into the prompt while an owner runs, and gives the pause line of the game that
