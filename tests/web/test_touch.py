@@ -126,28 +126,36 @@ class TouchTest(wh.PageTestCase):
                    "addEventListener(type, e => keys.push([e.type, e.key, e.repeat]))")
         player = tg.Player(game, main)
         player.press("Escape")
-        start = player.until(lambda s: tg.counter_width(s.frame) > 0 and tg.on_road(s.rook),
-                             "the game to run")
-        # Held, L moves the car and repeats as a held key does, until it is let go.
-        player.hold("l")
-        dt.wait_for(lambda: ["keydown", "l", True] in b.evaluate("keys"),
-                    what="a held L to repeat")
-        player.until(lambda s: s.rook and s.rook[0] > start.rook[0], "the car to go right")
-        player.release("l")
-        self.assertEqual(b.evaluate("keys").count(["keyup", "l", False]), 1)
-        stopped = player.car_at_rest()
-        self.assertEqual([k for k in b.evaluate("keys") if k[0] == "keydown" and k[1] == "l"][0],
-                         ["keydown", "l", False])
-        # Shift jumps, S shows the score, Esc pauses.
-        player.press("Shift_L")
-        player.until(lambda s: tg.in_air(s.rook), "the car in the air")
-        line = tg.panel(game.screenshot(main))
-        player.press("s")
-        player.until(lambda s: s.panel != line, "the score")
-        player.press("Escape")
         paused = tg.panel(tg.reference_frames("Zed", ["Escape", "Escape"])[2])
-        player.until(lambda s: s.panel == paused, "the pause")
-        self.assertGreaterEqual(stopped.rook[0], start.rook[0])
+
+        def play():
+            # Each try on a clear road, with the keys seen since it began.
+            player.until(tg.road_clear, "the road clear of the sheriff's car")
+            start = player.car_at_rest()
+            b.evaluate("keys.length = 0")
+            # Held, L moves the car and repeats as a held key does, until it is let go.
+            player.hold("l")
+            dt.wait_for(lambda: ["keydown", "l", True] in b.evaluate("keys"),
+                        what="a held L to repeat")
+            player.until(lambda s: s.rook and s.rook[0] > start.rook[0], "the car to go right")
+            player.release("l")
+            self.assertEqual(b.evaluate("keys").count(["keyup", "l", False]), 1)
+            stopped = player.car_at_rest()
+            self.assertEqual(
+                [k for k in b.evaluate("keys") if k[0] == "keydown" and k[1] == "l"][0],
+                ["keydown", "l", False])
+            self.assertGreaterEqual(stopped.rook[0], start.rook[0])
+            # Shift jumps, S shows the score, Esc pauses.
+            player.press("Shift_L")
+            player.until(lambda s: tg.in_air(s.rook), "the car in the air")
+            line = tg.panel(game.screenshot(main))
+            player.press("s")
+            player.until(lambda s: s.panel != line, "the score")
+            player.press("Escape")
+            player.until(lambda s: s.panel == paused, "the pause")
+
+        # The sheriff's car or the dog may come along during any try.
+        player.attempt(play)
 
 
 class PhoneWholeGameTest(web.WebWholeGameTest):
