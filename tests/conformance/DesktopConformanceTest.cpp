@@ -416,8 +416,10 @@ TEST_P(DesktopConformance, AReleaseJustBeforeTheKeyboardLeavesReachesTheHandler)
         Driver->Press(key);
         ASSERT_TRUE(RunUntil([&] { return main.Count(TEventKind::KeyDown, key) >= 1; }));
         // Both are with the program before it reads either, as when a box opens at once.
-        Driver->Release(key);
-        Driver->KeyboardAway();
+        if (!Driver->ReleaseAsTheKeyboardLeaves(key)) {
+            Driver->Release(key);
+            GTEST_SKIP() << "the driver cannot let go of a key just before the keyboard leaves";
+        }
         ASSERT_TRUE(RunUntil([&] { return main.Count(TEventKind::FocusLost) == 1; }));
         EXPECT_EQ(main.Count(TEventKind::KeyUp, key), 1) << "the user's release was dropped";
         Driver->KeyboardBack(main);

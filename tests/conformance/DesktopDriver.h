@@ -26,6 +26,13 @@ public:
     // The keyboard goes to another program's window, and comes back to the form.
     virtual void KeyboardAway() = 0;
     virtual void KeyboardBack(const TForm& form) = 0;
+    // A key let go and at once the keyboard away, the release typed before it went; false where
+    // the driver cannot give them in that order.
+    virtual bool ReleaseAsTheKeyboardLeaves(TKey key) {
+        Release(key);
+        KeyboardAway();
+        return true;
+    }
     // What the screen shows at a point of a form's client area.
     virtual TColor ShownPixel(const TForm& form, int x, int y) = 0;
     // Another program's window shows over an area of a form's client area, and goes again;

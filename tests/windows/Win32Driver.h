@@ -31,6 +31,9 @@ public:
     TColor ShownPixel(const TForm& form, int x, int y) override;
     bool CoverAndUncover(const TForm& form, const TRect& area) override;
     bool AskToClose(const TForm& form) override;
+    // Under wine a release sent just before the keyboard leaves goes to the window that has the
+    // keyboard when the program reads it, the other program's.
+    bool ReleaseAsTheKeyboardLeaves(TKey) override { return false; }
 
 private:
     void RepeatHeldKeys();
