@@ -244,6 +244,47 @@ TEST_F(SdlInput, TranslatesTheLeftMouseButtonAndTypedText) {
     EXPECT_EQ(event.Text, "J\xC3\xA9");
 }
 
+TEST_F(SdlInput, CompositionsArriveWithTheirCaretAndTargetAndLongOnesWhole) {
+    TWindowId window = NewWindow();
+    Drain();
+    const std::string longText = "\xE3\x81\xAB" + std::string(40, 'x'); // past SDL's 32 bytes
+    SDL_Event shortEdit{};
+    shortEdit.type = SDL_TEXTEDITING;
+    shortEdit.edit.windowID = window;
+    std::snprintf(shortEdit.edit.text, sizeof shortEdit.edit.text, "%s",
+                  "\xE6\x97\xA5\xE6\x9C\xAC");
+    shortEdit.edit.start = 0;
+    shortEdit.edit.length = 2;
+    SDL_PushEvent(&shortEdit);
+    SDL_Event longEdit{};
+    longEdit.type = SDL_TEXTEDITING_EXT;
+    longEdit.editExt.windowID = window;
+    longEdit.editExt.text = SDL_strdup(longText.c_str());
+    longEdit.editExt.start = 5;
+    longEdit.editExt.length = -1; // no target
+    SDL_PushEvent(&longEdit);
+    SDL_Event ended = shortEdit;
+    ended.edit.text[0] = '\0';
+    ended.edit.start = ended.edit.length = 0;
+    SDL_PushEvent(&ended);
+
+    struct TExpected {
+        std::string Text;
+        int Caret;
+        int Target;
+    };
+    for (const TExpected& expected : {TExpected{"\xE6\x97\xA5\xE6\x9C\xAC", 0, 2},
+                                      TExpected{longText, 5, -1}, TExpected{"", 0, 0}}) {
+        TEvent event;
+        ASSERT_TRUE(Desktop->WaitEvent(event, 0));
+        EXPECT_EQ(event.Kind, TEventKind::Composition);
+        EXPECT_EQ(event.Window, window);
+        EXPECT_EQ(event.Text, expected.Text);
+        EXPECT_EQ(event.Caret, expected.Caret);
+        EXPECT_EQ(event.Target, expected.Target);
+    }
+}
+
 TEST_F(SdlInput, ReturnsFalseWhenNoEventComesInTime) {
     NewWindow();
     Drain();

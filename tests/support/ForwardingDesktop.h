@@ -46,6 +46,9 @@ public:
     std::int64_t TimeOfDayMs() override { return FInner.TimeOfDayMs(); }
     void StartTextInput(TWindowId window) override { FInner.StartTextInput(window); }
     void StopTextInput() override { FInner.StopTextInput(); }
+    void SetTextInputCaret(TWindowId window, const TRect& caret) override {
+        FInner.SetTextInputCaret(window, caret);
+    }
     std::string ClipboardText() override { return FInner.ClipboardText(); }
     void SetClipboardText(const std::string& text) override { FInner.SetClipboardText(text); }
     void Describe(TWindowId window, const std::vector<TAccessibleItem>& items) override {

@@ -371,8 +371,8 @@ class ExeTest(unittest.TestCase):
 
 
 # DLLs that every Windows has; anything else would have to lie beside the executable.
-SYSTEM_DLLS = {"advapi32.dll", "dwmapi.dll", "gdi32.dll", "kernel32.dll", "msvcrt.dll",
-               "shell32.dll", "user32.dll", "winmm.dll"}
+SYSTEM_DLLS = {"advapi32.dll", "dwmapi.dll", "gdi32.dll", "imm32.dll", "kernel32.dll",
+               "msvcrt.dll", "shell32.dll", "user32.dll", "winmm.dll"}
 
 
 class ZipTest(unittest.TestCase):

@@ -38,6 +38,10 @@
 //      the session's end.
 //  [ ] NowMs (monotonic) and TimeOfDayMs; StartTextInput and StopTextInput (TextInput events
 //      only for that window in between); ClipboardText and SetClipboardText.
+//  [ ] Composition: what an input method composes for the window with text input, with its
+//      caret and the part being converted, empty once it ends (what it types is TextInput);
+//      StopTextInput gives up a composition under way; SetTextInputCaret: the field's caret,
+//      where the input method shows what it offers.
 //  [ ] Describe: what a window shows in words (its texts, buttons and fields), told whenever it
 //      changes, for screen readers where the platform has an interface for them.
 //  [ ] KeyRepeat and RepeatsKey: the desktop's repeat rate, and which keys it repeats itself.
@@ -129,7 +133,11 @@ public:
     virtual std::int64_t TimeOfDayMs() = 0;
 
     virtual void StartTextInput(TWindowId window) = 0;
+    // Ends text input; an input method's composition under way is given up, not typed.
     virtual void StopTextInput() = 0;
+    // The caret of the text field with the keyboard, in device pixels of the window's client
+    // area: an input method shows what it composes and offers beside it.
+    virtual void SetTextInputCaret(TWindowId window, const TRect& caret) = 0;
     virtual std::string ClipboardText() = 0;
     virtual void SetClipboardText(const std::string& text) = 0;
 

@@ -12,6 +12,9 @@ enum class TEventKind : std::uint8_t {
     KeyDown,   // Key, Shift, Repeat
     KeyUp,     // Key, Shift
     TextInput, // Text: UTF-8 typed while a text field has the keyboard
+    // Text: what an input method is composing for the text field with the keyboard, not yet
+    // typed (empty once the composition ends, typed as TextInput or given up); Caret, Target
+    Composition,
     MouseDown, // X, Y in device pixels of the client area (left button)
     MouseUp,   // X, Y
     Close,     // the user asked to close the window (system menu, caption button)
@@ -41,4 +44,8 @@ struct TEvent {
     int X = 0;
     int Y = 0;
     std::string Text;
+    // Of a composition, in characters of Text: where the caret is, and how many characters
+    // from there the input method is converting (0 when it does not say).
+    int Caret = 0;
+    int Target = 0;
 };

@@ -28,6 +28,8 @@ std::string TInputBox::Execute(const std::string& caption, const std::string& pr
                                const std::string& defaultText) {
     TInputBox box(caption, prompt, defaultText);
     TModalResult result = box.ShowModal();
+    if (result == TModalResult::mrOk)
+        box.Field()->CommitComposition();
     Application->Desktop().StopTextInput();
     return result == TModalResult::mrOk ? box.Field()->Text() : defaultText;
 }

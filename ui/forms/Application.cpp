@@ -229,7 +229,7 @@ void TApplication::Dispatch(const TEvent& event) {
     if (event.MadeUp)
         return;
     bool isKeyboard = event.Kind == TEventKind::KeyDown || event.Kind == TEventKind::KeyUp ||
-                      event.Kind == TEventKind::TextInput;
+                      event.Kind == TEventKind::TextInput || event.Kind == TEventKind::Composition;
     bool isInput =
         isKeyboard || event.Kind == TEventKind::MouseDown || event.Kind == TEventKind::MouseUp;
     TForm* form = FindForm(event.Window);

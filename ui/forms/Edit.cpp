@@ -100,11 +100,42 @@ void TEdit::MoveCaret(std::size_t pos, bool extend) {
 }
 
 bool TEdit::HandleText(const TEvent& event) {
+    if (event.Kind == TEventKind::Composition) {
+        Compose(event);
+        return true;
+    }
+    // What an input method types ends its composition.
+    FComposition.clear();
     InsertText(event.Text);
     return true;
 }
 
+void TEdit::Compose(const TEvent& event) {
+    std::string text = OneLine(event.Text);
+    if (FComposition.empty() && !text.empty())
+        DeleteSelection();
+    FComposition = std::move(text);
+    const std::size_t length = Utf8::Length(FComposition);
+    // A caret that the input method does not place is at the composition's end.
+    FCompositionCaret = event.Caret < 0 ? length : std::min<std::size_t>(event.Caret, length);
+    FCompositionTarget =
+        std::min<std::size_t>(std::max(event.Target, 0), length - FCompositionCaret);
+    Changed();
+}
+
+void TEdit::CommitComposition() {
+    if (FComposition.empty())
+        return;
+    std::string composed = std::move(FComposition);
+    FComposition.clear();
+    InsertText(composed);
+}
+
 bool TEdit::HandleKey(const TEvent& event) {
+    // While an input method composes, the keys are its own: one it lets through must not edit
+    // around the composition.
+    if (!FComposition.empty())
+        return true;
     bool shift = event.Shift & ssShift;
     bool ctrl = event.Shift & ssCtrl;
     TDesktop& desktop = Application->Desktop();
@@ -179,6 +210,9 @@ void TEdit::HandleMouse(const TEvent& event) {
     if (event.Kind != TEventKind::MouseDown)
         return;
     Owner().SetFocusedControl(this);
+    // The caret stays with a composition under way, which the input method goes on with.
+    if (!FComposition.empty())
+        return;
     // The caret goes to the character boundary nearest the click.
     int x = event.X - Left() - TextMargin + FScroll;
     std::size_t best = 0;
@@ -195,29 +229,72 @@ void TEdit::HandleMouse(const TEvent& event) {
 
 void TEdit::FocusChanged(bool focused) {
     TForm& form = Owner();
+    FToldCaret.reset();
+    if (!focused)
+        CommitComposition();
     if (form.Handle()) {
-        if (focused)
+        if (focused) {
             Application->Desktop().StartTextInput(form.Handle());
-        else
+            TellCaret();
+        } else {
             Application->Desktop().StopTextInput();
+        }
     }
     Invalidate();
 }
 
-int TEdit::CaretPixel(std::size_t pos) const {
-    return Owner().Fonts().TextWidth(TFontFace::System,
-                                     std::string_view(FText).substr(0, Utf8::OffsetOf(FText, pos)));
+// The text as the field shows it: the composition at the caret.
+std::string TEdit::Shown() const {
+    if (FComposition.empty())
+        return FText;
+    std::string shown = FText;
+    shown.insert(Utf8::OffsetOf(FText, FCaret), FComposition);
+    return shown;
+}
+
+// Where a place in the text is in the text shown.
+std::size_t TEdit::ShownIndex(std::size_t pos) const {
+    return pos <= FCaret ? pos : pos + Utf8::Length(FComposition);
+}
+
+int TEdit::ShownPixel(std::size_t shownPos) const {
+    std::string shown = Shown();
+    return Owner().Fonts().TextWidth(
+        TFontFace::System, std::string_view(shown).substr(0, Utf8::OffsetOf(shown, shownPos)));
+}
+
+TRect TEdit::CaretRect() const {
+    int lineHeight = Owner().Fonts().LineHeight(TFontFace::System);
+    int caret = ShownPixel(FCaret + FCompositionCaret);
+    return {Left() + TextMargin - FScroll + caret, Top() + (Height() - lineHeight) / 2, 1,
+            lineHeight};
+}
+
+void TEdit::TellCaret() {
+    TForm& form = Owner();
+    if (!form.Handle() || form.FocusedControl() != this)
+        return;
+    // The desktop places it in device pixels of the window as drawn now.
+    const TRect shown = CaretRect();
+    const int scale = form.Scale();
+    const TRect caret{shown.Left * scale, shown.Top * scale, shown.Width * scale,
+                      shown.Height * scale};
+    if (FToldCaret == caret)
+        return;
+    FToldCaret = caret;
+    Application->Desktop().SetTextInputCaret(form.Handle(), caret);
 }
 
 void TEdit::Changed() {
     // Keeps the caret in view.
     int inner = Width() - 2 * TextMargin;
-    int caret = CaretPixel(FCaret);
+    int caret = ShownPixel(FCaret + FCompositionCaret);
     if (caret - FScroll > inner)
         FScroll = caret - inner;
     if (caret < FScroll)
         FScroll = caret;
     FScroll = std::max(0, FScroll);
+    TellCaret();
     Invalidate();
 }
 
@@ -230,18 +307,36 @@ void TEdit::Paint(TCanvas& canvas) {
     int lineHeight = fonts.LineHeight(TFontFace::System);
     int x = r.Left + TextMargin - FScroll;
     int y = r.Top + (r.Height - lineHeight) / 2;
-    canvas.TextOut(x, y, TFontFace::System, FText, clWindowText, inner);
+    const std::string shown = Shown();
+    canvas.TextOut(x, y, TFontFace::System, shown, clWindowText, inner);
     bool focused = Owner().FocusedControl() == this;
-    if (SelLength() > 0 && focused) {
-        int from = CaretPixel(SelStart()), to = CaretPixel(SelStart() + SelLength());
-        TRect sel = TRect{x + from, y, to - from, lineHeight}.Intersection(inner);
-        canvas.FillRect(sel, clHighlight);
-        std::string selected = SelText();
-        canvas.TextOut(x + from, y, TFontFace::System, selected, clWhite, sel);
+    // Drawn at another scale, the caret is elsewhere on the screen.
+    if (focused)
+        TellCaret();
+    // A stretch of the text shown drawn selected: white on the highlight.
+    auto highlight = [&](std::size_t from, std::size_t length) {
+        int left = ShownPixel(from), right = ShownPixel(from + length);
+        TRect area = TRect{x + left, y, right - left, lineHeight}.Intersection(inner);
+        std::size_t begin = Utf8::OffsetOf(shown, from);
+        std::string part = shown.substr(begin, Utf8::OffsetOf(shown, from + length) - begin);
+        canvas.FillRect(area, clHighlight);
+        canvas.TextOut(x + left, y, TFontFace::System, part, clWhite, area);
+    };
+    if (SelLength() > 0 && focused)
+        highlight(ShownIndex(SelStart()), SelLength());
+    if (!FComposition.empty()) {
+        // Underlined along its whole length, as input methods show what is not yet typed.
+        int left = ShownPixel(FCaret);
+        int right = ShownPixel(FCaret + Utf8::Length(FComposition));
+        canvas.FillRect(TRect{x + left, y + lineHeight - 1, right - left, 1}.Intersection(inner),
+                        clWindowText);
+        if (FCompositionTarget > 0)
+            highlight(FCaret + FCompositionCaret, FCompositionTarget);
     }
     if (focused)
-        canvas.FillRect(TRect{x + CaretPixel(FCaret), y, 1, lineHeight}.Intersection(inner),
-                        clBlack);
+        canvas.FillRect(
+            TRect{x + ShownPixel(FCaret + FCompositionCaret), y, 1, lineHeight}.Intersection(inner),
+            clBlack);
 }
 
 void TEdit::Describe(std::vector<TAccessibleItem>& items) const {

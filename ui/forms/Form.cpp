@@ -300,6 +300,7 @@ void TForm::HandleEvent(const TEvent& event) {
         break;
     }
     case TEventKind::TextInput:
+    case TEventKind::Composition:
         if (FFocused)
             FFocused->HandleText(event);
         break;

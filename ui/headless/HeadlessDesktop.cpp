@@ -30,7 +30,7 @@ TEvent KeyEvent(TEventKind kind, TKey key, TShiftState shift = 0, bool repeat = 
 
 bool IsKeyboardInput(TEventKind kind) {
     return kind == TEventKind::KeyDown || kind == TEventKind::KeyUp ||
-           kind == TEventKind::TextInput;
+           kind == TEventKind::TextInput || kind == TEventKind::Composition;
 }
 
 TBoxAnswer Keyed(TWindowRole role, TKey key, std::optional<std::string> text) {
@@ -351,6 +351,16 @@ void THeadlessDesktop::PostText(const std::string& utf8, std::int64_t at) {
     TEvent event;
     event.Kind = TEventKind::TextInput;
     event.Text = utf8;
+    Post(std::move(event), at);
+}
+
+void THeadlessDesktop::PostComposition(const std::string& utf8, int caret, int target,
+                                       std::int64_t at) {
+    TEvent event;
+    event.Kind = TEventKind::Composition;
+    event.Text = utf8;
+    event.Caret = caret;
+    event.Target = target;
     Post(std::move(event), at);
 }
 

@@ -68,6 +68,9 @@ public:
     std::int64_t TimeOfDayMs() override { return (FTimeOfDay + FNow) % 86400000; }
     void StartTextInput(TWindowId window) override { FTextInputWindow = window; }
     void StopTextInput() override { FTextInputWindow = 0; }
+    void SetTextInputCaret(TWindowId window, const TRect& caret) override {
+        FTextInputCaret = {window, caret};
+    }
     std::string ClipboardText() override { return FClipboard; }
     void SetClipboardText(const std::string& text) override { FClipboard = text; }
     void Describe(TWindowId window, const std::vector<TAccessibleItem>& items) override;
@@ -102,6 +105,10 @@ public:
     void PostKeyUp(TKey key, std::int64_t at = -1, TShiftState shift = 0);
     void PostKey(TKey key, std::int64_t at = -1, TShiftState shift = 0); // press and release
     void PostText(const std::string& utf8, std::int64_t at = -1);
+    // What an input method composes (empty when it ends), with the caret and the part being
+    // converted in characters of it; a caret of -1 is at the end.
+    void PostComposition(const std::string& utf8, int caret = -1, int target = 0,
+                         std::int64_t at = -1);
     void PostClose(TWindowId window, std::int64_t at = -1);
     // The keyboard goes to another program's window, and comes back; keys typed meanwhile go
     // to that program.
@@ -149,6 +156,8 @@ public:
     // (0 on a window's frame, and off every window).
     TColor ScreenPixel(int x, int y) const;
     TWindowId TextInputWindow() const { return FTextInputWindow; }
+    // The window and caret that the class library last placed an input method's candidates at.
+    std::pair<TWindowId, TRect> TextInputCaret() const { return FTextInputCaret; }
     TWindowId KeyboardWindow() const { return FStack.KeyboardWindow(); }
 
 private:
@@ -195,6 +204,7 @@ private:
     std::vector<TShownBox> FBoxes;
     std::vector<std::string> FFailures;
     TWindowId FTextInputWindow = 0;
+    std::pair<TWindowId, TRect> FTextInputCaret;
     std::uint64_t FSleeps = 0;
     std::uint64_t FIdlePolls = 0; // polls in a row that found nothing and did not wait
     std::string FClipboard;

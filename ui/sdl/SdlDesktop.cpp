@@ -36,6 +36,8 @@ TWindowId EventWindowId(const SDL_Event& event) {
         return event.text.windowID;
     case SDL_TEXTEDITING:
         return event.edit.windowID;
+    case SDL_TEXTEDITING_EXT:
+        return event.editExt.windowID;
     case SDL_MOUSEBUTTONDOWN:
     case SDL_MOUSEBUTTONUP:
         return event.button.windowID;
@@ -58,6 +60,8 @@ TSdlDesktop::TSdlDesktop(const std::string& applicationName) {
     // The class library composes every pixel: the window surface must not go through OpenGL.
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
+    // An input method's composition comes whole, with its caret, however long it grows.
+    SDL_SetHint(SDL_HINT_IME_SUPPORT_EXTENDED_TEXT, "1");
     ReportX11ErrorsOnStandardError();
     ChooseSessionBus(1000);
     OpenSdlDisplay();
@@ -323,7 +327,11 @@ void TSdlDesktop::DestroyWindow(TWindowId window) {
         SDL_PumpEvents();
         SDL_FilterEvents(
             [](void* id, SDL_Event* event) {
-                return EventWindowId(*event) == *static_cast<TWindowId*>(id) ? 0 : 1;
+                if (EventWindowId(*event) != *static_cast<TWindowId*>(id))
+                    return 1;
+                if (event->type == SDL_TEXTEDITING_EXT)
+                    SDL_free(event->editExt.text);
+                return 0;
             },
             &window);
     }
@@ -569,6 +577,22 @@ bool TSdlDesktop::Translate(const SDL_Event& sdl, TEvent& event) {
         event.Window = windowOf(sdl.text.windowID);
         event.Text = sdl.text.text;
         return !event.Text.empty() && Find(event.Window);
+    case SDL_TEXTEDITING:
+        event.Kind = TEventKind::Composition;
+        event.Window = windowOf(sdl.edit.windowID);
+        event.Text = sdl.edit.text;
+        event.Caret = sdl.edit.start;
+        event.Target = sdl.edit.length;
+        return Find(event.Window);
+    case SDL_TEXTEDITING_EXT:
+        // The only event whose text SDL leaves to the taker to free.
+        event.Kind = TEventKind::Composition;
+        event.Window = windowOf(sdl.editExt.windowID);
+        event.Text = sdl.editExt.text ? sdl.editExt.text : "";
+        event.Caret = sdl.editExt.start;
+        event.Target = sdl.editExt.length;
+        SDL_free(sdl.editExt.text);
+        return Find(event.Window);
     case SDL_MOUSEBUTTONDOWN:
     case SDL_MOUSEBUTTONUP:
         event.Kind = sdl.type == SDL_MOUSEBUTTONDOWN ? TEventKind::MouseDown : TEventKind::MouseUp;
@@ -676,7 +700,16 @@ void TSdlDesktop::StartTextInput(TWindowId) {
 }
 
 void TSdlDesktop::StopTextInput() {
+    // SDL has the input method reset, and types nothing of its composition from then on.
     SDL_StopTextInput();
+}
+
+void TSdlDesktop::SetTextInputCaret(TWindowId window, const TRect& caret) {
+    // SDL places the candidates of the window with the keyboard, which is the field's.
+    if (!Find(window))
+        return;
+    SDL_Rect rect{caret.Left, caret.Top, caret.Width, caret.Height};
+    SDL_SetTextInputRect(&rect);
 }
 
 TKeyRepeat TSdlDesktop::KeyRepeat() {

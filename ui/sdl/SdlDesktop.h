@@ -25,6 +25,8 @@
 //      leaves is told from them by the window system's own events (X11 and Wayland);
 //  [x] the clock, text input, the clipboard (with a timeout and a size cap on X11 and
 //      Wayland);
+//  [x] compositions: SDL's text editing events (IBus or Fcitx over the session bus on X11,
+//      the compositor's text input on Wayland), the input method's candidates at the caret;
 //  [ ] Describe: SDL 2 has no interface to screen readers;
 //  [x] key repeat: the X server's or the compositor's delay, rate and keys that repeat;
 //      elsewhere the defaults and no repeat for modifiers.
@@ -85,6 +87,7 @@ public:
 
     void StartTextInput(TWindowId window) override;
     void StopTextInput() override;
+    void SetTextInputCaret(TWindowId window, const TRect& caret) override;
     std::string ClipboardText() override;
     void SetClipboardText(const std::string& text) override;
     // SDL 2 has no interface to screen readers: the description goes nowhere.

@@ -101,7 +101,9 @@ bool TTemplateDesktop::WaitEvent(TEvent&, int) {
     //    modifiers held; Repeat on the system's own repeats; typed keys name the window that
     //    had the keyboard then; a release that the system makes up as the keyboard leaves is
     //    MadeUp (or dropped), and none is made up here;
-    //  - TextInput with UTF-8 between StartTextInput and StopTextInput;
+    //  - TextInput with UTF-8 between StartTextInput and StopTextInput, and Composition with
+    //    what an input method is composing there (its caret and the part being converted in
+    //    characters; empty once it ends);
     //  - MouseDown and MouseUp of the left button, in client pixels, for the window under it;
     //  - Close for the user's close command (the caption's button, Alt+F4, the window menu);
     //  - FocusGained and FocusLost as the keyboard comes to the window and leaves it;
@@ -126,7 +128,12 @@ void TTemplateDesktop::StartTextInput(TWindowId) {
 }
 
 void TTemplateDesktop::StopTextInput() {
-    // TODO: no more TextInput events.
+    // TODO: no more TextInput events; a composition under way is given up, not typed.
+}
+
+void TTemplateDesktop::SetTextInputCaret(TWindowId, const TRect&) {
+    // TODO: tell the input method where the field's caret is in the window's client area, so
+    // that it shows what it offers beside it.
 }
 
 std::string TTemplateDesktop::ClipboardText() {

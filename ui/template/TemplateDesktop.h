@@ -43,6 +43,7 @@ public:
 
     void StartTextInput(TWindowId window) override;
     void StopTextInput() override;
+    void SetTextInputCaret(TWindowId window, const TRect& caret) override;
     std::string ClipboardText() override;
     void SetClipboardText(const std::string& text) override;
 

@@ -65,6 +65,17 @@ EM_JS(void, WebDescribe, (int id, const char* items), {
 EM_JS(int, WebHasKeyboard, (), { return TarnvelDesktop.hasKeyboard(); });
 EM_JS(void, WebProgramEnded, (int exitCode), { TarnvelDesktop.programEnded(exitCode); });
 EM_JS(void, WebProgramListening, (), { TarnvelDesktop.programListening(); });
+EM_JS(void, WebListenToCompositions, (void* desktop,
+                                      void (*composed)(void*, const char*, int, int)), {
+    TarnvelDesktop.listenToCompositions((text, caret, target) => {
+        const size = lengthBytesUTF8(text) + 1;
+        const copy = _malloc(size);
+        stringToUTF8(text, copy, size);
+        getWasmTableEntry(composed)(desktop, copy, caret, target);
+        _free(copy);
+    });
+});
+EM_JS(void, WebPlaceCaret, (int id, int left), { TarnvelDesktop.placeCaret(id, left); });
 // clang-format on
 
 namespace {
@@ -101,7 +112,8 @@ void AppendJson(std::string& out, std::string_view text) {
 
 bool IsTypedAhead(const TEvent& event) {
     const bool keyboard = event.Kind == TEventKind::KeyDown || event.Kind == TEventKind::KeyUp ||
-                          event.Kind == TEventKind::TextInput;
+                          event.Kind == TEventKind::TextInput ||
+                          event.Kind == TEventKind::Composition;
     return keyboard && !event.Directed;
 }
 
@@ -128,6 +140,7 @@ TWebDesktop::TWebDesktop() {
     // Not captured: the focus moving between the page's own elements is not the window's.
     emscripten_set_focus_callback(PageWindow, this, false, &TWebDesktop::OnFocus);
     emscripten_set_blur_callback(PageWindow, this, false, &TWebDesktop::OnFocus);
+    WebListenToCompositions(this, &TWebDesktop::OnComposition);
     // Keys that the page kept while the program loaded come now.
     WebProgramListening();
 }
@@ -197,6 +210,20 @@ int TWebDesktop::OnKey(int type, const EmscriptenKeyboardEvent* key, void* self)
         desktop.Queue(typed);
     }
     return !leave && (code != 0 || !text.empty());
+}
+
+void TWebDesktop::OnComposition(void* self, const char* text, int caret, int target) {
+    auto& desktop = *static_cast<TWebDesktop*>(self);
+    const TWindowId window = desktop.KeyboardWindow();
+    if (desktop.FEnded || !desktop.FTextInput || window == 0)
+        return;
+    TEvent event;
+    event.Kind = TEventKind::Composition;
+    event.Window = window;
+    event.Text = text;
+    event.Caret = caret;
+    event.Target = target;
+    desktop.Queue(event);
 }
 
 int TWebDesktop::OnMouse(int type, const EmscriptenMouseEvent* mouse, void* data) {
@@ -448,6 +475,11 @@ void TWebDesktop::StartTextInput(TWindowId) {
 
 void TWebDesktop::StopTextInput() {
     FTextInput = false;
+}
+
+void TWebDesktop::SetTextInputCaret(TWindowId window, const TRect& caret) {
+    if (Find(window))
+        WebPlaceCaret(int(window), caret.Left);
 }
 
 std::string TWebDesktop::ClipboardText() {

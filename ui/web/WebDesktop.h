@@ -20,6 +20,8 @@
 //      (every character a key event gives, and what an input method composed in the page's
 //      field), the left mouse button on a canvas, the page's focus; the browser's own keys (Alt
 //      and its shortcuts, Ctrl's, F1 to F12) are left to it;
+//  [x] compositions: the page's field's, told as they change; the page's field is put so
+//      that its caret is the program's, where the input method offers its candidates;
 //  [ ] Close and Quit: a page's windows have no close command;
 //  [x] waiting on a promise that an event or the timeout resolves, so the page sleeps until
 //      something happens, on a worker's timer while the page is hidden (the page's own are
@@ -79,6 +81,7 @@ public:
 
     void StartTextInput(TWindowId window) override;
     void StopTextInput() override;
+    void SetTextInputCaret(TWindowId window, const TRect& caret) override;
     std::string ClipboardText() override;
     void SetClipboardText(const std::string& text) override;
     void Describe(TWindowId window, const std::vector<TAccessibleItem>& items) override;
@@ -106,6 +109,8 @@ private:
 
     static int OnKey(int type, const EmscriptenKeyboardEvent* key, void* self);
     static int OnMouse(int type, const EmscriptenMouseEvent* mouse, void* window);
+    // What an input method composes in the page's field, from the page's side.
+    static void OnComposition(void* self, const char* text, int caret, int target);
     static int OnFocus(int type, const EmscriptenFocusEvent* focus, void* self);
 
     TWindow* Find(TWindowId window);

@@ -206,9 +206,27 @@ var TarnvelDesktop = {
     field.setAttribute('autocapitalize', 'off');
     Object.assign(field.style, {pointerEvents: 'auto', caretColor: 'transparent',
                                 outline: 'none'});
-    field.addEventListener('compositionstart', () => { w.composing = true; });
+    // What the input method composes goes to the program as it changes, which shows it in
+    // its own field: its text, and the caret and the part being converted in it, as the
+    // page's field has them once it has taken the change.
+    let from = 0;
+    let composed = '';
+    field.addEventListener('compositionstart', () => {
+      w.composing = true;
+      from = Math.min(field.selectionStart, field.selectionEnd);
+      composed = '';
+    });
+    field.addEventListener('compositionupdate', (event) => { composed = event.data || ''; });
+    field.addEventListener('input', (event) => {
+      if (!event.isComposing)
+        return;
+      const characters = (a, b) => [...field.value.slice(a, b)].length;
+      const caret = Math.max(field.selectionStart, from);
+      this.compose(composed, characters(from, caret), characters(caret, field.selectionEnd));
+    });
     field.addEventListener('compositionend', (event) => {
       w.composing = false;
+      this.compose('', 0, 0);
       this.typeText(event.data || '');
       this.fillField(w, field, field.dataset.text, field.dataset.start, field.dataset.length);
     });
@@ -233,6 +251,33 @@ var TarnvelDesktop = {
           w.canvas.dispatchEvent(new MouseEvent(type, {clientX: event.clientX,
                                                        clientY: event.clientY, bubbles: true}));
       });
+  },
+
+  // The program's side, once it listens: fn(text, caret, target).
+  compose(text, caret, target) {
+    if (this.composed)
+      this.composed(text, caret, target);
+  },
+
+  listenToCompositions(fn) {
+    this.composed = fn;
+  },
+
+  // The program's caret in the window's field: the page's field is shifted so that its own
+  // caret is there too, for the input method shows what it offers at the page's caret.
+  placeCaret(id, left) {
+    const w = this.windows.get(id);
+    const field = w && w.items.find((e) => e.tagName === 'INPUT' && e.dataset.focused === 'yes');
+    if (!field || w.composing)
+      return;
+    if (!this.measure)
+      this.measure = document.createElement('canvas').getContext('2d');
+    this.measure.font = getComputedStyle(field).font;
+    const before = this.measure.measureText(field.value.slice(0, field.selectionEnd)).width;
+    // The field is in the game's pixels, the program's caret in device pixels.
+    const indent = Math.round(left / w.scale - field.offsetLeft - before) + 'px';
+    if (field.style.textIndent !== indent)
+      field.style.textIndent = indent;
   },
 
   fillField(w, field, text, start, length) {

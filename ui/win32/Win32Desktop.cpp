@@ -1,6 +1,7 @@
 #include "ui/win32/Win32Desktop.h"
 
 #include "ui/win32/Utf16.h"
+#include "ui/win32/Win32Ime.h"
 #include "ui/win32/Win32KeyMap.h"
 
 #include <algorithm>
@@ -365,6 +366,21 @@ LRESULT TWin32Desktop::TImpl::Handle(HWND handle, UINT message, WPARAM wParam, L
     case WM_CHAR:
         HandleChar(id, wchar_t(wParam));
         return 0;
+    case WM_IME_SETCONTEXT:
+        // The class library draws the composition in its field; the system draws the rest.
+        return DefWindowProcW(handle, message, wParam, lParam & ~ISC_SHOWUICOMPOSITIONWINDOW);
+    case WM_IME_STARTCOMPOSITION:
+        return 0;
+    case WM_IME_COMPOSITION:
+    case WM_IME_ENDCOMPOSITION:
+        if (id == FTextWindow)
+            for (TEvent& ime : message == WM_IME_COMPOSITION
+                                   ? Win32Ime::CompositionEvents(handle, lParam)
+                                   : Win32Ime::CompositionEvents(handle, 0)) {
+                ime.Window = id;
+                Queue(ime);
+            }
+        return 0;
     case WM_SYSCHAR:
         // Alt+Space opens the system menu; other Alt letters would only beep.
         if (wParam == L' ')
@@ -471,6 +487,9 @@ LRESULT TWin32Desktop::TImpl::Handle(HWND handle, UINT message, WPARAM wParam, L
 }
 
 bool TWin32Desktop::TImpl::HandleKey(TWindowId id, UINT message, WPARAM wParam, LPARAM lParam) {
+    // A key that the input method takes is its own.
+    if (wParam == VK_PROCESSKEY)
+        return false;
     const bool down = message == WM_KEYDOWN || message == WM_SYSKEYDOWN;
     TEvent event;
     event.Window = id;
@@ -537,6 +556,8 @@ TWindowId TWin32Desktop::CreateWindow(const TWindowSpec& request) {
     if (!window.Handle)
         throw std::runtime_error("cannot create a window");
     SetWindowLongPtrW(window.Handle, GWLP_USERDATA, LONG_PTR(id));
+    // No input method until a field of the window takes text.
+    Win32Ime::Enable(window.Handle, false);
     TImpl::TWindow& stored = F->FWindows[id] = std::move(window);
     F->Resize(stored);
     return id;
@@ -768,11 +789,23 @@ bool TWin32Desktop::RequestDisplayFrame(TWindowId window) {
 }
 
 void TWin32Desktop::StartTextInput(TWindowId window) {
+    StopTextInput();
+    if (TImpl::TWindow* w = F->Find(window))
+        Win32Ime::Enable(w->Handle, true);
     F->FTextWindow = window;
 }
 
 void TWin32Desktop::StopTextInput() {
+    if (TImpl::TWindow* w = F->Find(F->FTextWindow)) {
+        Win32Ime::Cancel(w->Handle);
+        Win32Ime::Enable(w->Handle, false);
+    }
     F->FTextWindow = 0;
+}
+
+void TWin32Desktop::SetTextInputCaret(TWindowId window, const TRect& caret) {
+    if (TImpl::TWindow* w = F->Find(window))
+        Win32Ime::PlaceAtCaret(w->Handle, caret);
 }
 
 std::string TWin32Desktop::ClipboardText() {

@@ -21,6 +21,8 @@
 //      close (Alt+F4 included), focus, the session's end; a wait looks at the queue only once
 //      it wakes, and every look takes the messages sent to the windows, so another program
 //      never waits for an answer;
+//  [x] compositions: IMM32's, drawn by the class library in its field, the input method's
+//      candidates at the caret; no input method while no field takes text;
 //  [x] the clock (the system timer at 1 ms while the back end lives), CF_UNICODETEXT;
 //  [ ] Describe: not yet given to UI Automation;
 //  [x] key repeat: the keyboard's delay and speed from the system's settings.
@@ -66,6 +68,7 @@ public:
 
     void StartTextInput(TWindowId window) override;
     void StopTextInput() override;
+    void SetTextInputCaret(TWindowId window, const TRect& caret) override;
     std::string ClipboardText() override;
     void SetClipboardText(const std::string& text) override;
     // Not yet given to UI Automation: the description goes nowhere.
