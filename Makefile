@@ -13,7 +13,8 @@ BUILD_PACKAGES := cmake make g++ pkg-config libsdl2-dev libsdl2-ttf-dev fonts-li
 TEST_PACKAGES  := libgtest-dev libgmock-dev libbenchmark-dev xvfb xdotool x11-utils x11-apps \
                   x11-xserver-utils dbus-x11 dbus-daemon dbus-bin openbox xfwm4 mutter i3-wm \
                   wmctrl sway grim libwayland-dev libxkbcommon-dev libx11-dev imagemagick \
-                  python3 desktop-file-utils appstream lintian man-db
+                  python3 desktop-file-utils appstream lintian man-db \
+                  ibus ibus-anthy ibus-hangul ibus-libpinyin
 FUZZ_PACKAGES  := clang libclang-rt-14-dev
 SUDO := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 

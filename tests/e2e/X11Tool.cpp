@@ -20,6 +20,9 @@
 //                                  "restored NANOSECONDS" from the cover's going and writes the
 //                                  window's first picture without the colour to the file PPM
 //                                  (what the window showed at that moment), or exits 1.
+//   tarnvel_x11tool clipboard SECONDS
+//                                  prints the clipboard's text (UTF8_STRING) as its owner gives
+//                                  it within the time given; exits 1 if none comes.
 
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
@@ -220,6 +223,38 @@ int Cover(Display* display, char** argv) {
     }
 }
 
+int Clipboard(Display* display, double seconds) {
+    const Atom clipboard = XInternAtom(display, "CLIPBOARD", False);
+    const Atom utf8 = XInternAtom(display, "UTF8_STRING", False);
+    const Atom property = XInternAtom(display, "TARNVEL_X11TOOL_PASTE", False);
+    Window window = XCreateSimpleWindow(display, DefaultRootWindow(display), 0, 0, 1, 1, 0, 0, 0);
+    XConvertSelection(display, clipboard, utf8, property, window, CurrentTime);
+    XFlush(display);
+    const long long deadline = MonotonicNs() + static_cast<long long>(seconds * 1e9);
+    while (MonotonicNs() < deadline) {
+        XEvent event;
+        if (!XCheckTypedWindowEvent(display, window, SelectionNotify, &event)) {
+            timespec pause{0, 5000000};
+            nanosleep(&pause, nullptr);
+            continue;
+        }
+        if (event.xselection.property == None)
+            return 1;
+        Atom type = None;
+        int format = 0;
+        unsigned long count = 0, after = 0;
+        unsigned char* data = nullptr;
+        XGetWindowProperty(display, window, property, 0, 1 << 20, True, AnyPropertyType, &type,
+                           &format, &count, &after, &data);
+        if (!data || format != 8)
+            return 1;
+        std::fwrite(data, 1, count, stdout);
+        XFree(data);
+        return 0;
+    }
+    return 1;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -227,10 +262,12 @@ int main(int argc, char** argv) {
     bool watch = argc == 2 && std::strcmp(argv[1], "watch") == 0;
     bool pressWhen = argc == 6 && std::strcmp(argv[1], "presswhen") == 0;
     bool cover = argc == 5 && std::strcmp(argv[1], "cover") == 0;
-    if (!close && !watch && !pressWhen && !cover) {
+    bool clipboard = argc == 3 && std::strcmp(argv[1], "clipboard") == 0;
+    if (!close && !watch && !pressWhen && !cover && !clipboard) {
         std::fprintf(stderr, "usage: tarnvel_x11tool close WINDOW | tarnvel_x11tool watch | "
                              "tarnvel_x11tool presswhen WINDOW RRGGBB KEYSYM SECONDS | "
-                             "tarnvel_x11tool cover WINDOW SECONDS PPM\n");
+                             "tarnvel_x11tool cover WINDOW SECONDS PPM | "
+                             "tarnvel_x11tool clipboard SECONDS\n");
         return 2;
     }
     Display* display = XOpenDisplay(nullptr);
@@ -241,6 +278,7 @@ int main(int argc, char** argv) {
     int result = close       ? Close(display, argv[2])
                  : pressWhen ? PressWhen(display, argv + 2)
                  : cover     ? Cover(display, argv + 2)
+                 : clipboard ? Clipboard(display, std::strtod(argv[2], nullptr))
                              : Watch(display);
     XCloseDisplay(display);
     return result;

@@ -1,0 +1,145 @@
+"""Names composed with an input method (IBus) in the real executable's name prompt under Xvfb:
+Japanese, Chinese and Korean, each read back from the field as text through the clipboard; the
+composition shown in the field with its caret, and the input method's candidates asked for at
+that caret; a name composed in Latin letters greeted in the pause line to the pixel."""
+
+import subprocess
+import unittest
+
+import imrig
+import tarnvelgame as tg
+import xharness as xh
+from xharness import Config
+
+WHITE = (0xFF, 0xFF, 0xFF)
+
+
+def caret_in_field(box):
+    """(x, top, height) of the caret in a box's text field: the longest black run down a column
+    among the field's white pixels (a letter is never as tall as the line the caret spans)."""
+    best = (0, None, None)
+    for x in range(box.width):
+        run = top = None
+        for y in range(box.height):
+            black = box.pixel(x, y) == tg.BLACK
+            if black and run is None:
+                run, top = 1, y
+            elif black:
+                run += 1
+            if (not black or y == box.height - 1) and run is not None:
+                inside = top > 0 and box.pixel(x, top - 1) == WHITE
+                if inside and run > best[0]:
+                    best = (run, (x, top), run)
+                run = None
+    if best[1] is None:
+        raise xh.HarnessError("no caret in the field")
+    return best[1][0], best[1][1], best[2]
+
+
+class InputMethod(unittest.TestCase):
+    def start(self, x, im):
+        program = xh.Program([Config.exe], im.env())
+        self.addCleanup(program.stop)
+        program.start()
+        self.program = program
+        prompt = x.wait_window(tg.PROMPT, tg.WINDOW_CLASS)
+        x.focus(prompt)
+        return prompt
+
+    def field_text(self, x, prompt):
+        """The field's whole text, copied from it to the clipboard and read from there."""
+        x.key("ctrl+a", "ctrl+c", window=prompt)
+        out = x.run(Config.x11tool, "clipboard", "10", check=False)
+        return out.decode("utf-8", errors="replace")
+
+    def wait_field_text(self, x, prompt, text):
+        seen = []
+
+        def copied():
+            seen.append(self.field_text(x, prompt))
+            return seen[-1] == text
+
+        try:
+            xh.wait_for(copied, what=f"the field to hold {text!r}", interval=0.3)
+        except xh.HarnessError as error:
+            raise AssertionError(f"{error}; it held {seen[-3:]!r}") from None
+
+    @staticmethod
+    def ok_button(box):
+        """The default button's top left, or None while it is not drawn. The white field
+        above the buttons looks like buttons to tg.buttons: the buttons are the lowest."""
+        default = [(top, left) for left, top, is_default in tg.buttons(box) if is_default]
+        return max(default)[::-1] if default else None
+
+    def type(self, x, keys):
+        # Slowly enough for the input method to take each key as a person types it.
+        x.run("xdotool", "type", "--delay", "80", "--", keys)
+
+    def test_a_name_composed_in_japanese_and_chinese_and_korean_reaches_the_field(self):
+        cases = [
+            # engine, keys typed, keys that convert and commit, the name
+            ("anthy", "nihon", ["space", "Return"], "日本"),
+            ("libpinyin", "zhongwen", ["space"], "中文"),
+            # The last syllable is typed as the next key (Ctrl, to copy the field) comes.
+            ("hangul", "gksrmf", [], "한글"),
+        ]
+        for engine, keys, finish, name in cases:
+            with self.subTest(engine=engine), xh.XServer() as x, imrig.IBus(x, engine) as im:
+                prompt = self.start(x, im)
+                self.type(x, keys)
+                if finish:
+                    x.key(*finish, window=prompt)
+                self.wait_field_text(x, prompt, name)
+                x.key("Return")
+                x.wait_window(tg.MAIN, tg.WINDOW_CLASS)
+                x.wait_gone(prompt)
+
+    def test_the_composition_shows_at_the_caret_where_the_candidates_are_asked_for(self):
+        with xh.XServer() as x, imrig.IBus(x, "anthy") as im:
+            prompt = self.start(x, im)
+            before = x.screenshot(prompt)
+            left, top = x.geometry(prompt)[:2]
+            places = []
+            for keys in ("ni", "ho", "n"):
+                self.type(x, keys)
+
+                def composed():
+                    shot = x.screenshot(prompt)
+                    place = im.candidate_places()[-1:] or [None]
+                    caret = caret_in_field(shot)
+                    # Settled: the caret seen is where the input method was last told.
+                    if place[0] and place[0][:2] == (left + caret[0], top + caret[1]):
+                        return shot, place[0], caret
+                    return None
+
+                shot, place, caret = xh.wait_for(composed, what=f"the caret after {keys!r} "
+                                                 "where the candidates are asked for")
+                places.append(place)
+                self.assertEqual(place[2:], (1, caret[2]), "the caret's size")
+            self.assertNotEqual(shot, before)
+            self.assertNotIn(tg.HIGHLIGHT, {c for _, _, c in shot.pixels()},
+                             "the composition took the selected default's place")
+            xs = [p[0] for p in places]
+            self.assertEqual(xs, sorted(set(xs)), "the caret moves on as the composition grows")
+
+    def test_a_name_still_composed_as_ok_is_clicked_is_the_name_greeted_in_the_pause_line(self):
+        with xh.XServer() as x, imrig.IBus(x, "anthy") as im:
+            prompt = self.start(x, im)
+            # Typed as kana and converted to Latin letters (F10), not yet typed: the field
+            # shows "jeb" where the default was; OK takes what the field shows.
+            self.type(x, "jeb")
+            x.key("F10", window=prompt)
+            ok = xh.wait_for(lambda: self.ok_button(x.screenshot(prompt)), what="the OK button")
+            x.run("xdotool", "mousemove", "--window", str(prompt), str(ok[0] + 10),
+                  str(ok[1] + 10), "click", "1")
+            main = x.wait_window(tg.MAIN, tg.WINDOW_CLASS)
+            x.wait_gone(prompt)
+            line = tg.panel(tg.reference_frames("jeb", ["Escape", "Escape"])[2])
+            x.focus(main)
+            x.key("Escape", "Escape")
+            xh.wait_for(lambda: tg.panel(x.screenshot(main)) == line,
+                        what="the pause line greeting jeb")
+
+
+if __name__ == "__main__":
+    xh.main()
