@@ -3,38 +3,13 @@ Japanese, Chinese and Korean, each read back from the field as text through the 
 composition shown in the field with its caret, and the input method's candidates asked for at
 that caret; a name composed in Latin letters greeted in the pause line to the pixel."""
 
-import subprocess
 import unittest
 
+import fieldpixels as fp
 import imrig
 import tarnvelgame as tg
 import xharness as xh
 from xharness import Config
-
-WHITE = (0xFF, 0xFF, 0xFF)
-
-
-def caret_in_field(box):
-    """(x, top, height) of the caret in a box's text field: the longest black run down a column
-    among the field's white pixels (a letter is never as tall as the line the caret spans)."""
-    best = (0, None, None)
-    for x in range(box.width):
-        run = top = None
-        for y in range(box.height):
-            black = box.pixel(x, y) == tg.BLACK
-            if black and run is None:
-                run, top = 1, y
-            elif black:
-                run += 1
-            if (not black or y == box.height - 1) and run is not None:
-                inside = top > 0 and box.pixel(x, top - 1) == WHITE
-                if inside and run > best[0]:
-                    best = (run, (x, top), run)
-                run = None
-    if best[1] is None:
-        raise xh.HarnessError("no caret in the field")
-    return best[1][0], best[1][1], best[2]
-
 
 class InputMethod(unittest.TestCase):
     def start(self, x, im):
@@ -63,13 +38,6 @@ class InputMethod(unittest.TestCase):
             xh.wait_for(copied, what=f"the field to hold {text!r}", interval=0.3)
         except xh.HarnessError as error:
             raise AssertionError(f"{error}; it held {seen[-3:]!r}") from None
-
-    @staticmethod
-    def ok_button(box):
-        """The default button's top left, or None while it is not drawn. The white field
-        above the buttons looks like buttons to tg.buttons: the buttons are the lowest."""
-        default = [(top, left) for left, top, is_default in tg.buttons(box) if is_default]
-        return max(default)[::-1] if default else None
 
     def type(self, x, keys):
         # Slowly enough for the input method to take each key as a person types it.
@@ -106,7 +74,7 @@ class InputMethod(unittest.TestCase):
                 def composed():
                     shot = x.screenshot(prompt)
                     place = im.candidate_places()[-1:] or [None]
-                    caret = caret_in_field(shot)
+                    caret = fp.caret_in_field(shot)
                     # Settled: the caret seen is where the input method was last told.
                     if place[0] and place[0][:2] == (left + caret[0], top + caret[1]):
                         return shot, place[0], caret
@@ -129,7 +97,7 @@ class InputMethod(unittest.TestCase):
             # shows "jeb" where the default was; OK takes what the field shows.
             self.type(x, "jeb")
             x.key("F10", window=prompt)
-            ok = xh.wait_for(lambda: self.ok_button(x.screenshot(prompt)), what="the OK button")
+            ok = xh.wait_for(lambda: fp.ok_button(x.screenshot(prompt)), what="the OK button")
             x.run("xdotool", "mousemove", "--window", str(prompt), str(ok[0] + 10),
                   str(ok[1] + 10), "click", "1")
             main = x.wait_window(tg.MAIN, tg.WINDOW_CLASS)

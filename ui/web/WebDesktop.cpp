@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
 #include <string>
 #include <string_view>
@@ -65,8 +66,7 @@ EM_JS(void, WebDescribe, (int id, const char* items), {
 EM_JS(int, WebHasKeyboard, (), { return TarnvelDesktop.hasKeyboard(); });
 EM_JS(void, WebProgramEnded, (int exitCode), { TarnvelDesktop.programEnded(exitCode); });
 EM_JS(void, WebProgramListening, (), { TarnvelDesktop.programListening(); });
-EM_JS(void, WebListenToCompositions, (void* desktop,
-                                      void (*composed)(void*, const char*, int, int)), {
+EM_JS(void, WebListenToCompositions, (void* desktop, int composed), {
     TarnvelDesktop.listenToCompositions((text, caret, target) => {
         const size = lengthBytesUTF8(text) + 1;
         const copy = _malloc(size);
@@ -140,7 +140,9 @@ TWebDesktop::TWebDesktop() {
     // Not captured: the focus moving between the page's own elements is not the window's.
     emscripten_set_focus_callback(PageWindow, this, false, &TWebDesktop::OnFocus);
     emscripten_set_blur_callback(PageWindow, this, false, &TWebDesktop::OnFocus);
-    WebListenToCompositions(this, &TWebDesktop::OnComposition);
+    // A function of the program is a place in the table of its functions, for the page too.
+    WebListenToCompositions(this,
+                            int(reinterpret_cast<std::uintptr_t>(&TWebDesktop::OnComposition)));
     // Keys that the page kept while the program loaded come now.
     WebProgramListening();
 }
