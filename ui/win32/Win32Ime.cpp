@@ -3,7 +3,9 @@
 #include "ui/win32/Utf16.h"
 
 #define WIN32_LEAN_AND_MEAN
+#ifndef NOMINMAX
 #define NOMINMAX
+#endif
 #include <windows.h>
 
 #include <imm.h>
