@@ -43,11 +43,13 @@ def system_python():
 class IBus:
     """ibus-daemon with one engine for the X server's programs; a context manager."""
 
-    def __init__(self, server, engine):
+    def __init__(self, server, engine, xim=False):
         if engine not in ENGINES:
             raise ValueError(f"no settings for the engine {engine!r}")
         self.server = server
         self.engine = engine
+        # IBus's XIM server too, for programs that reach input methods through XIM (wine).
+        self.xim = xim
         self.folder = None
         self.bus = None
         self.daemon = None
@@ -83,7 +85,7 @@ class IBus:
         python = system_python()
         self.daemon = subprocess.Popen(
             ["ibus-daemon", "--panel", f"{python} {PANEL} {self.candidates}",
-             "--emoji-extension", "disable", "--cache", "none"],
+             "--emoji-extension", "disable", "--cache", "none", *(["--xim"] if self.xim else [])],
             env=self.own_env(python), stdin=subprocess.DEVNULL, stdout=self.log,
             stderr=self.log, start_new_session=True, preexec_fn=xh._die_with_parent)
         xh.wait_for(lambda: os.path.exists(self.candidates) or self.died(),
