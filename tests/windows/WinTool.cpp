@@ -25,6 +25,8 @@
 //                                    for MS milliseconds or until the window is gone; after each
 //                                    answer it prints "answered N longest L", L the longest wait
 //                                    for an answer so far in milliseconds
+//   tarnvel_wintool clipboard        prints the clipboard's text as the hexadecimal digits of
+//                                    its UTF-8 bytes, which no console's code page changes
 //
 // Exits 0 when done, 2 on wrong arguments, 1 when the window is not found.
 
@@ -180,6 +182,23 @@ int Probe(const std::wstring& caption, ULONGLONG milliseconds) {
 
 } // namespace
 
+int Clipboard() {
+    if (!OpenClipboard(nullptr))
+        return 1;
+    std::wstring text;
+    if (HANDLE data = GetClipboardData(CF_UNICODETEXT))
+        if (auto wide = static_cast<const wchar_t*>(GlobalLock(data))) {
+            text = wide;
+            GlobalUnlock(data);
+        }
+    CloseClipboard();
+    const std::string utf8 = Utf8FromWide(text);
+    for (unsigned char byte : utf8)
+        std::printf("%02x", byte);
+    std::printf("\n");
+    return 0;
+}
+
 int wmain(int argc, wchar_t** argv) {
     // Coordinates in device pixels, as the X server has them.
     SetProcessDPIAware();
@@ -205,8 +224,10 @@ int wmain(int argc, wchar_t** argv) {
         return Command(argv[2], argv[3]);
     if (command == L"probe" && argc == 4)
         return Probe(argv[2], std::wcstoull(argv[3], nullptr, 10));
+    if (command == L"clipboard" && argc == 2)
+        return Clipboard();
     std::fprintf(stderr, "usage: tarnvel_wintool hold VK MS | client CAPTION | exeinfo PATH | "
                          "windows | foreground | activate CAPTION | command CAPTION "
-                         "minimize|restore|close | probe CAPTION MS\n");
+                         "minimize|restore|close | probe CAPTION MS | clipboard\n");
     return 2;
 }

@@ -1,6 +1,7 @@
 #!/usr/bin/env python3
 """Runs the Windows build's tests under wine in an X server of their own: the cross-built
-suite through ctest (whose emulator is wine), then tarnvel.exe played as a person would.
+suite through ctest (whose emulator is wine), then tarnvel.exe played as a person would, then
+a name composed in it with an input method.
 
     run_under_wine.py --build build-windows --frames HOST/tests/e2e/tarnvel_e2e_frames [--jobs N]
 
@@ -59,13 +60,17 @@ def main():
     exe = build / "app" / "windows" / "tarnvel.exe"
     wintool = build / "tests" / "windows" / "tarnvel_wintool.exe"
     version = project_version(build)
-    return subprocess.run([sys.executable, "-B", str(HERE / "test_exe.py"), "--exe", str(exe),
-                           "--wintool", str(wintool), "--prefix", str(prefix.path),
-                           "--assets", str(HERE.parent.parent / "assets"),
-                           "--frames", str(args.frames.resolve()),
-                           "--version", version,
-                           "--zip", str(build / f"tarnvel-{version}-windows.zip")],
-                          stdin=subprocess.DEVNULL).returncode
+    played = subprocess.run([sys.executable, "-B", str(HERE / "test_exe.py"), "--exe", str(exe),
+                             "--wintool", str(wintool), "--prefix", str(prefix.path),
+                             "--assets", str(HERE.parent.parent / "assets"),
+                             "--frames", str(args.frames.resolve()),
+                             "--version", version,
+                             "--zip", str(build / f"tarnvel-{version}-windows.zip")],
+                            stdin=subprocess.DEVNULL).returncode
+    composed = subprocess.run([sys.executable, "-B", str(HERE / "test_exe_input_method.py"),
+                               "--exe", str(exe), "--wintool", str(wintool),
+                               "--prefix", str(prefix.path)], stdin=subprocess.DEVNULL).returncode
+    return played or composed
 
 
 if __name__ == "__main__":

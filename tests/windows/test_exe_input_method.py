@@ -1,0 +1,80 @@
+#!/usr/bin/env python3
+"""tarnvel.exe under wine in Xvfb with an input method: IBus, reached through its XIM server as
+wine reaches input methods, composes a Japanese name in the prompt; the field, copied to the
+clipboard, holds it as text.
+
+    test_exe_input_method.py --exe tarnvel.exe --wintool tarnvel_wintool.exe --prefix PREFIX
+
+Wine shows nothing of the composition in the program's own field (the input method draws it
+itself), and places the input method's candidates where it likes: only the name typed is seen.
+"""
+import argparse
+import pathlib
+import subprocess
+import sys
+import unittest
+
+HERE = pathlib.Path(__file__).resolve().parent
+sys.path.insert(0, str(HERE.parent / "e2e"))
+sys.path.insert(0, str(HERE))
+
+import imrig  # noqa: E402
+import tarnvelgame as tg  # noqa: E402
+import wineprefix  # noqa: E402
+import xharness as xh  # noqa: E402
+
+
+class Options:
+    exe = None
+    wintool = None
+    prefix = None
+
+
+class InputMethodUnderWine(unittest.TestCase):
+    def test_a_name_composed_with_ibus_reaches_the_field(self):
+        with xh.XServer() as x, imrig.IBus(x, "anthy", xim=True) as im:
+            prefix = wineprefix.WinePrefix(Options.prefix)
+            # Xlib finds an input method only in a locale that it knows.
+            env = prefix.env(im.env(LANG="C.UTF-8", LC_ALL="C.UTF-8"))
+            prefix.prepare(env)
+            self.addCleanup(prefix.stop, env)
+            program = xh.Program(["wine", Options.exe], env)
+            self.addCleanup(program.stop)
+            program.start()
+            prompt = x.wait_window(tg.PROMPT)
+            x.focus(prompt)
+            x.run("xdotool", "type", "--delay", "80", "nihon")
+            x.key("space", "Return", window=prompt)
+            seen = []
+
+            def copied():
+                x.key("ctrl+a", "ctrl+c", window=prompt)
+                done = subprocess.run(["wine", Options.wintool, "clipboard"], env=env,
+                                      capture_output=True, text=True, timeout=120,
+                                      stdin=subprocess.DEVNULL)
+                try:
+                    seen.append(bytes.fromhex(done.stdout.strip()).decode(errors="replace"))
+                except ValueError:
+                    seen.append(done.stdout)
+                return seen[-1] == "日本"
+
+            try:
+                xh.wait_for(copied, interval=0.3, what="the field to hold 日本")
+            except xh.HarnessError as error:
+                raise AssertionError(f"{error}; it held {seen[-3:]!r}") from None
+            x.key("Return", window=prompt)
+            x.wait_window(tg.MAIN)
+
+
+def main():
+    parser = argparse.ArgumentParser()
+    parser.add_argument("--exe", required=True)
+    parser.add_argument("--prefix", required=True)
+    parser.add_argument("--wintool", required=True)
+    args, rest = parser.parse_known_args()
+    Options.exe, Options.prefix, Options.wintool = args.exe, args.prefix, args.wintool
+    unittest.main(module="__main__", argv=[sys.argv[0], "-v"] + rest)
+
+
+if __name__ == "__main__":
+    main()
