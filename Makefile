@@ -14,7 +14,7 @@ TEST_PACKAGES  := libgtest-dev libgmock-dev libbenchmark-dev xvfb xdotool x11-ut
                   x11-xserver-utils dbus-x11 dbus-daemon dbus-bin openbox xfwm4 mutter i3-wm \
                   wmctrl sway grim libwayland-dev libxkbcommon-dev libx11-dev imagemagick \
                   python3 desktop-file-utils appstream lintian man-db \
-                  ibus ibus-anthy ibus-hangul ibus-libpinyin
+                  ibus ibus-anthy ibus-hangul ibus-libpinyin python3-gi gir1.2-ibus-1.0
 FUZZ_PACKAGES  := clang libclang-rt-14-dev
 SUDO := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 
@@ -51,7 +51,8 @@ endef
 WINDOWS_BUILD    ?= build-windows
 WINDOWS_HOST     ?= $(WINDOWS_BUILD)/host
 WINDOWS_PACKAGES := $(BUILD_PACKAGES) g++-mingw-w64-x86-64-posix googletest python3
-WINE_PACKAGES    := wine64 wine xvfb xdotool x11-utils x11-apps imagemagick
+WINE_PACKAGES    := wine64 wine xvfb xdotool x11-utils x11-apps imagemagick dbus-daemon ibus \
+                    ibus-anthy python3-gi gir1.2-ibus-1.0
 .PHONY: windows test-windows bench-windows reproducible-windows
 
 deps:
