@@ -1,7 +1,7 @@
 """Names composed with an input method (IBus) in the real executable's name prompt under Xvfb:
 Japanese, Chinese and Korean, each read back from the field as text through the clipboard; the
 composition shown in the field with its caret, and the input method's candidates asked for at
-that caret; a name composed in Latin letters greeted in the pause line to the pixel."""
+that caret; a name still composed as OK is clicked greeted in the pause line."""
 
 import unittest
 
@@ -93,20 +93,25 @@ class InputMethod(unittest.TestCase):
     def test_a_name_still_composed_as_ok_is_clicked_is_the_name_greeted_in_the_pause_line(self):
         with xh.XServer() as x, imrig.IBus(x, "anthy") as im:
             prompt = self.start(x, im)
-            # Typed as kana and converted to Latin letters (F10), not yet typed: the field
-            # shows "jeb" where the default was; OK takes what the field shows.
-            self.type(x, "jeb")
-            x.key("F10", window=prompt)
-            ok = xh.wait_for(lambda: fp.ok_button(x.screenshot(prompt)), what="the OK button")
+            # One key, one composition: "あ", not yet typed, in the default's place once the
+            # field shows it. OK takes what the field shows.
+            self.type(x, "a")
+
+            def composed():
+                shot = x.screenshot(prompt)
+                return tg.HIGHLIGHT not in {c for _, _, c in shot.pixels()} and \
+                    fp.ok_button(shot)
+
+            ok = xh.wait_for(composed, what="the composition in the default's place")
             x.run("xdotool", "mousemove", "--window", str(prompt), str(ok[0] + 10),
                   str(ok[1] + 10), "click", "1")
             main = x.wait_window(tg.MAIN, tg.WINDOW_CLASS)
             x.wait_gone(prompt)
-            line = tg.panel(tg.reference_frames("jeb", ["Escape", "Escape"])[2])
+            line = tg.panel(tg.reference_frames("あ", ["Escape", "Escape"])[2])
             x.focus(main)
             x.key("Escape", "Escape")
             xh.wait_for(lambda: tg.panel(x.screenshot(main)) == line,
-                        what="the pause line greeting jeb")
+                        what="the pause line greeting あ")
 
 
 if __name__ == "__main__":
