@@ -7,6 +7,7 @@ programs ask for their candidates. It runs as root on a bare X server, with no d
 """
 
 import os
+import re
 import select
 import shutil
 import signal
@@ -178,6 +179,109 @@ class IBus:
         self.daemon = self.bus = None
         if getattr(self, "log", None):
             self.log.close()
+        if self.folder:
+            shutil.rmtree(self.folder, ignore_errors=True)
+            self.folder = None
+
+
+# Fcitx's engines for Wayland, by the packages that have them.
+FCITX_ENGINES = {"anthy": "fcitx5-anthy", "hangul": "fcitx5-hangul"}
+
+
+class Fcitx:
+    """Fcitx 5 with one engine for the programs of a Wayland compositor (waylandrig.SwayServer);
+    a context manager. It is the compositor's input method (input-method-v2), which a program
+    reaches through the compositor's text-input: a program needs nothing of it in its
+    environment. Its home and runtime folder are its own; it runs without a session bus."""
+
+    # Fcitx's parts that need a desktop or another window system; the rest stays as shipped.
+    NOT_HERE = ("dbus", "dbusfrontend", "fcitx4frontend", "ibusfrontend", "xim", "xcb",
+                "classicui", "kimpanel", "notificationitem", "notifications", "clipboard",
+                "spell", "emoji")
+
+    def __init__(self, desktop, engine):
+        if engine not in FCITX_ENGINES:
+            raise ValueError(f"no Fcitx engine {engine!r}")
+        self.desktop = desktop
+        self.engine = engine
+        self.folder = None
+        self.process = None
+        self.log = None
+
+    def __enter__(self):
+        try:
+            self.start()
+        except BaseException:
+            self.stop()
+            raise
+        return self
+
+    def __exit__(self, *exc):
+        self.stop()
+
+    def start(self):
+        xh.require_tools("fcitx5")
+        package = FCITX_ENGINES[self.engine]
+        if not os.path.exists(f"/usr/share/fcitx5/inputmethod/{self.engine}.conf"):
+            raise xh.HarnessError(f"no Fcitx engine {self.engine} (Debian: {package})")
+        self.folder = tempfile.mkdtemp(prefix="tarnvel-fcitx-")
+        home = os.path.join(self.folder, "home")
+        config = os.path.join(home, ".config", "fcitx5")
+        os.makedirs(config)
+        runtime = os.path.join(self.folder, "runtime")
+        os.mkdir(runtime, 0o700)
+        # The engine is the group's second: the first is the keyboard that is there when the
+        # input method is off, and it is on from the start.
+        with open(os.path.join(config, "profile"), "w", encoding="ascii") as out:
+            out.write("[Groups/0]\nName=Default\nDefault Layout=us\n"
+                      f"DefaultIM={self.engine}\n\n"
+                      "[Groups/0/Items/0]\nName=keyboard-us\nLayout=\n\n"
+                      f"[Groups/0/Items/1]\nName={self.engine}\nLayout=\n\n"
+                      "[GroupOrder]\n0=Default\n")
+        with open(os.path.join(config, "config"), "w", encoding="ascii") as out:
+            out.write("[Behavior]\nActiveByDefault=True\nShareInputState=No\n")
+        self.log_path = os.path.join(self.folder, "fcitx.log")
+        self.log = open(self.log_path, "wb")
+        env = {"PATH": os.environ.get("PATH", "/usr/bin:/bin"), "HOME": home,
+               "XDG_CONFIG_HOME": os.path.join(home, ".config"),
+               "XDG_DATA_HOME": os.path.join(home, ".local", "share"),
+               "XDG_CACHE_HOME": os.path.join(home, ".cache"),
+               "XDG_RUNTIME_DIR": runtime, "WAYLAND_DISPLAY": self.desktop.socket}
+        # Its Wayland input method writes when a text field takes it and lets it go: the rig
+        # waits on that to know the field is the input method's.
+        self.process = subprocess.Popen(
+            ["fcitx5", "--disable=" + ",".join(self.NOT_HERE), "--verbose", "waylandim=5"],
+            env=env, stdin=subprocess.DEVNULL, stdout=self.log, stderr=self.log,
+            start_new_session=True, preexec_fn=xh._die_with_parent)
+        xh.wait_for(lambda: "Loaded addon waylandim" in self.tail() or self.died(),
+                    what="Fcitx's Wayland input method")
+
+    def active(self):
+        """Whether a text field has the input method now."""
+        self.died()
+        states = re.findall(r"\] (ACTIVATE|DEACTIVATE)$", self.tail(100000), re.M)
+        return bool(states) and states[-1] == "ACTIVATE"
+
+    def env(self, **extra):
+        return self.desktop.env(**extra)
+
+    def died(self):
+        if self.process.poll() is not None:
+            raise xh.HarnessError(f"fcitx5 exited with {self.process.returncode}: " +
+                                  self.tail())
+        return False
+
+    def tail(self, size=2000):
+        self.log.flush()
+        with open(self.log_path, "rb") as f:
+            return f.read()[-size:].decode(errors="replace")
+
+    def stop(self):
+        xh._stop_process(self.process)
+        self.process = None
+        if self.log:
+            self.log.close()
+            self.log = None
         if self.folder:
             shutil.rmtree(self.folder, ignore_errors=True)
             self.folder = None

@@ -6,7 +6,7 @@ set(TARNVEL_RIG_SUITES_openbox start keys play desktop whole_game window_frames)
 set(TARNVEL_RIG_SUITES_xfwm4 start keys play window_frames)
 set(TARNVEL_RIG_SUITES_mutter start keys play window_frames)
 set(TARNVEL_RIG_SUITES_i3 play window_frames)
-set(TARNVEL_RIG_SUITES_sway start keys play whole_game wayland)
+set(TARNVEL_RIG_SUITES_sway start keys play whole_game wayland input_method_wayland)
 foreach(rig openbox xfwm4 mutter i3 sway)
   foreach(suite ${TARNVEL_RIG_SUITES_${rig}})
     add_test(NAME e2e_${rig}_${suite}

@@ -303,6 +303,13 @@ class SwayServer:
         finally:
             self.key_up("Super_L")
 
+    def click(self, window, x, y):
+        """The left button pressed and released at a place in a window's client area."""
+        left, top = self.geometry(window)[:2]
+        self.move_pointer(left + x, top + y)
+        self._input("press")
+        self._input("release")
+
     # --- pictures ---
 
     def screenshot(self, window=None):
