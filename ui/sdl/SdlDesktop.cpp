@@ -705,10 +705,14 @@ void TSdlDesktop::StopTextInput() {
 }
 
 void TSdlDesktop::SetTextInputCaret(TWindowId window, const TRect& caret) {
-    // SDL places the candidates of the window with the keyboard, which is the field's.
-    if (!Find(window))
+    // SDL places the candidates of the window with the keyboard, which is the field's, in
+    // the window's units (on Wayland, device pixels over the buffer scale).
+    const TWindow* w = Find(window);
+    if (!w)
         return;
-    SDL_Rect rect{caret.Left, caret.Top, caret.Width, caret.Height};
+    const int units = w->Units;
+    SDL_Rect rect{caret.Left / units, caret.Top / units, std::max(1, caret.Width / units),
+                  std::max(1, caret.Height / units)};
     SDL_SetTextInputRect(&rect);
 }
 
