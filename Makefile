@@ -15,7 +15,8 @@ TEST_PACKAGES  := libgtest-dev libgmock-dev libbenchmark-dev xvfb xdotool x11-ut
                   wmctrl sway grim libwayland-dev libxkbcommon-dev libx11-dev imagemagick \
                   python3 desktop-file-utils appstream lintian man-db \
                   ibus ibus-anthy ibus-hangul ibus-libpinyin python3-gi gir1.2-ibus-1.0 fcitx5 \
-                  fcitx5-anthy fcitx5-hangul
+                  fcitx5-anthy fcitx5-hangul \
+                  unicode-data
 FUZZ_PACKAGES  := clang libclang-rt-14-dev
 SUDO := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 
