@@ -36,7 +36,7 @@ int RunOnTheDesktop(const char* argv0, const char* name) {
             driver == "dummy" || driver == "offscreen" || driver == "evdev")
             throw TNoDisplayError("cannot open a display: SDL_VIDEODRIVER=" + driver +
                                   ": it shows no window");
-        TGlyphFontEngine fonts;
+        TGlyphFontEngine fonts(&desktop.SystemText());
         TApplication application(desktop, fonts);
         return Tarnvel(application, ExecutablePath(argv0));
     } catch (const std::exception& error) {

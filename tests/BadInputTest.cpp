@@ -388,7 +388,7 @@ TEST_F(BadInput, TheFieldKeepsNoC1ControlCharacters) {
         }
 }
 
-TEST_F(BadInput, CharactersTheFontLacksAreDrawnAsPlaceholdersInTheWindow) {
+TEST_F(BadInput, CharactersNoFontHasAreDrawnAsPlaceholdersInTheWindow) {
     // The window as it is with an ordinary name, paused after one tick.
     Restart([](THeadlessDesktop& desk) { return EnterName(desk, "Jeb", TWay::TypedAtOnce); });
     PauseAfterATick();
@@ -417,13 +417,14 @@ TEST_F(BadInput, CharactersTheFontLacksAreDrawnAsPlaceholdersInTheWindow) {
                 EXPECT_EQ(frame.Pixel(x, y), reference.Pixel(x, y)) << x << "," << y;
         return panel(frame);
     };
-    // Two characters the font lacks are drawn as the same placeholder, which is not nothing.
+    // Two characters that neither the tables nor the system's fonts have are drawn as the same
+    // placeholder, which is not nothing.
     auto privateUse = paused("X" + PrivateUse + "Y");
     auto lastPrivate = paused("X" + LastPrivate + "Y");
     auto blank = paused("X Y");
     EXPECT_EQ(privateUse, lastPrivate);
     EXPECT_NE(privateUse, blank);
-    // Whole names the font lacks, some wider than the window.
+    // Whole names the tables lack, some wider than the window.
     for (const std::string& name :
          {Repeat(Ideograph, 4), Repeat(Emoji, 255), Repeat(PrivateUse, 255), Repeat(Combining, 128),
           Repeat("\xCC\x81", 255)}) {

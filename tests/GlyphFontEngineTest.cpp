@@ -46,6 +46,8 @@ INSTANTIATE_TEST_SUITE_P(Faces, GlyphFaceTest, testing::Values(TFontFace::Arial,
 
 TEST_P(GlyphFaceTest, HasTheLineHeightOfTheRenderer) {
     EXPECT_EQ(Engine.LineHeight(GetParam()), Ttf.LineHeight(GetParam()));
+    // The system's fonts are asked for the size that the tables were rendered at.
+    EXPECT_EQ(TGlyphFontEngine::PixelSize(GetParam()), TTtfFontEngine::PointSize(GetParam()));
 }
 
 // Texts without a pair that the font kerns: both engines place every glyph alike. Some

@@ -46,7 +46,7 @@ public:
 };
 
 TTextMask Enlarged(const TTextMask& mask, int factor) {
-    TTextMask out{mask.Width * factor, mask.Height * factor, {}};
+    TTextMask out{mask.Width * factor, mask.Height * factor, {}, {}};
     for (int y = 0; y < out.Height; ++y)
         for (int x = 0; x < out.Width; ++x)
             out.Alpha.push_back(mask.Alpha[std::size_t(y / factor) * mask.Width + x / factor]);

@@ -16,7 +16,7 @@ int main() {
     int exitCode = 1;
     try {
         TWebGlyphTables tables([&desktop] { desktop.RedrawAll(); });
-        TGlyphFontEngine fonts(tables);
+        TGlyphFontEngine fonts(tables, &desktop.SystemText());
         TApplication application(desktop, fonts);
         exitCode = Tarnvel(application);
     } catch (const std::exception& error) {

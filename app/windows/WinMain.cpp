@@ -37,7 +37,7 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
     const std::wstring path = ExecutablePath();
     try {
         TWin32Desktop desktop("Tarnvel");
-        TGlyphFontEngine fonts;
+        TGlyphFontEngine fonts(&desktop.SystemText());
         TApplication application(desktop, fonts);
         return Tarnvel(application, Utf8FromWide(path));
     } catch (const std::exception& error) {

@@ -54,6 +54,7 @@ public:
     void Describe(TWindowId window, const std::vector<TAccessibleItem>& items) override {
         FInner.Describe(window, items);
     }
+    TSystemText& SystemText() override { return FInner.SystemText(); }
     TKeyRepeat KeyRepeat() override { return FInner.KeyRepeat(); }
     bool RepeatsKey(TKey key) override { return FInner.RepeatsKey(key); }
 

@@ -14,7 +14,8 @@
 // A test name made of a case's label: names may hold only letters, digits and underscores.
 std::string TestName(const std::string& label);
 
-// The whole program on the headless back end, with the real fonts and a scripted generator.
+// The whole program on the headless back end, with the real fonts (and the desktop's scripted
+// system fonts for what they lack) and a scripted generator.
 // Start() runs the start-up as the executable does, up to the main window being shown; the
 // Run helpers drive the real event loop on the virtual clock.
 class TGameFixture : public ::testing::Test {
@@ -57,7 +58,7 @@ protected:
     std::vector<std::string> BoxFailures() const { return Desk.Failures(); }
 
     THeadlessDesktop Desk;
-    TGlyphFontEngine Fonts;
+    TGlyphFontEngine Fonts{&Desk.SystemText()};
     std::unique_ptr<TApplication> App;
     TScriptedRandom Rng;
 };

@@ -4,6 +4,7 @@
 #include "ui/desktop/Event.h"
 #include "ui/graphics/Bitmap.h"
 #include "ui/graphics/Geometry.h"
+#include "ui/text/SystemText.h"
 
 #include <cstdint>
 #include <string>
@@ -44,6 +45,8 @@
 //      where the input method shows what it offers.
 //  [ ] Describe: what a window shows in words (its texts, buttons and fields), told whenever it
 //      changes, for screen readers where the platform has an interface for them.
+//  [ ] SystemText: the system's fonts, which draw what the class library's own glyphs lack
+//      (TSystemText); where the system has no font for a run, Draw says so.
 //  [ ] KeyRepeat and RepeatsKey: the desktop's repeat rate, and which keys it repeats itself.
 // Sizes, places, frames and the pointer are in the screen's device pixels; the class library
 // draws each of its own pixels as a square of a whole number of them.
@@ -144,6 +147,8 @@ public:
     // What the window shows in words now, told whenever it changes, right after the frame that
     // shows the change is presented.
     virtual void Describe(TWindowId window, const std::vector<TAccessibleItem>& items) = 0;
+    // The platform's text renderer; one whose system has no fonts says so for every run.
+    virtual TSystemText& SystemText() = 0;
 
     // The desktop's repeat delay and interval (TKeyRepeat's 500 ms and 30 a second where it
     // tells none).

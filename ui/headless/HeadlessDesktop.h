@@ -2,6 +2,7 @@
 
 #include "ui/desktop/Desktop.h"
 #include "ui/desktop/WindowStack.h"
+#include "ui/headless/HeadlessSystemText.h"
 
 #include <cstdint>
 #include <map>
@@ -74,8 +75,12 @@ public:
     std::string ClipboardText() override { return FClipboard; }
     void SetClipboardText(const std::string& text) override { FClipboard = text; }
     void Describe(TWindowId window, const std::vector<TAccessibleItem>& items) override;
+    TSystemText& SystemText() override { return FSystemText; }
     TKeyRepeat KeyRepeat() override { return FKeyRepeat; }
     bool RepeatsKey(TKey key) override;
+
+    // The scripted system fonts (HeadlessSystemText.h), and what was asked of them.
+    THeadlessSystemText& ScriptedText() { return FSystemText; }
 
     // The clock.
     void SetTimeOfDay(std::int64_t msSinceMidnight) { FTimeOfDay = msSinceMidnight; }
@@ -208,6 +213,7 @@ private:
     std::uint64_t FSleeps = 0;
     std::uint64_t FIdlePolls = 0; // polls in a row that found nothing and did not wait
     std::string FClipboard;
+    THeadlessSystemText FSystemText;
     TKeyRepeat FKeyRepeat;
     // Which window had the keyboard from when on (0: another program's), oldest first; the
     // order tells apart what was posted before and after a move at the same moment.

@@ -34,6 +34,7 @@
 // later ends the program with one line and exit code 1 (DisplayLoss.h).
 
 #include "ui/desktop/Desktop.h"
+#include "ui/text/NoSystemText.h"
 #include "ui/sdl/SdlKeyboard.h"
 
 #include <SDL.h>
@@ -92,6 +93,7 @@ public:
     void SetClipboardText(const std::string& text) override;
     // SDL 2 has no interface to screen readers: the description goes nowhere.
     void Describe(TWindowId, const std::vector<TAccessibleItem>&) override {}
+    TSystemText& SystemText() override { return FSystemText; }
 
     TKeyRepeat KeyRepeat() override;
     bool RepeatsKey(TKey key) override;
@@ -158,4 +160,5 @@ private:
     unsigned long FClipboardOwner = 0;
     // The desktop's scale, read at start-up.
     double FDisplayScale = 1;
+    TNoSystemText FSystemText;
 };

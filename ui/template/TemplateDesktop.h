@@ -6,10 +6,11 @@
 // when the conformance suite passes with its driver. What this one delivers:
 //  [ ] windows            [ ] presenting and Expose   [ ] the display's frames
 //  [ ] events and waiting [ ] the clock               [ ] text input and the clipboard
-//  [ ] words for readers  [ ] key repeat
+//  [ ] words for readers  [ ] key repeat               [ ] the system's fonts
 // It runs nowhere: it is compiled so that it keeps up with the seam.
 
 #include "ui/desktop/Desktop.h"
+#include "ui/text/NoSystemText.h"
 
 #include <map>
 #include <string>
@@ -48,6 +49,9 @@ public:
     void SetClipboardText(const std::string& text) override;
 
     void Describe(TWindowId window, const std::vector<TAccessibleItem>& items) override;
+    // TODO: the platform's fonts drawing a run of text (ui/text/SystemText.h), loaded when a
+    // run first needs them; none until then, and the class library draws boxes.
+    TSystemText& SystemText() override { return FSystemText; }
 
     TKeyRepeat KeyRepeat() override;
     bool RepeatsKey(TKey key) override;
@@ -56,4 +60,5 @@ private:
     // The platform's windows by the ids that the class library knows them by.
     std::map<TWindowId, TWindowSpec> FWindows;
     TWindowId FNextWindow = 1;
+    TNoSystemText FSystemText;
 };

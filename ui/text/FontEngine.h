@@ -10,11 +10,14 @@ enum class TFontFace : std::uint8_t {
     Arial,  // Arial, character height 11 pixels
 };
 
-// Coverage of one rendered line of text: 0 transparent to 255 opaque, row after row.
+// Coverage of one rendered line of text: 0 transparent to 255 opaque, row after row, drawn in
+// the text's colour; and the pixels that fonts colour themselves (emoji) as premultiplied
+// 0xAARRGGBB over it, or nothing when no pixel of the line has a colour of its own.
 struct TTextMask {
     int Width = 0;
     int Height = 0;
     std::vector<std::uint8_t> Alpha;
+    std::vector<std::uint32_t> Colour;
 };
 
 // Turns UTF-8 text into coverage masks. Characters the font lacks are drawn as its

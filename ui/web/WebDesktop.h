@@ -36,6 +36,7 @@
 
 #include "ui/desktop/Desktop.h"
 #include "ui/desktop/WindowStack.h"
+#include "ui/text/NoSystemText.h"
 
 #include <deque>
 #include <map>
@@ -85,6 +86,7 @@ public:
     std::string ClipboardText() override;
     void SetClipboardText(const std::string& text) override;
     void Describe(TWindowId window, const std::vector<TAccessibleItem>& items) override;
+    TSystemText& SystemText() override { return FNoSystemText; }
 
     // The browser tells no repeat rate: the usual 500 ms and 30 a second, for Shift's repeats.
     TKeyRepeat KeyRepeat() override { return {}; }
@@ -129,4 +131,5 @@ private:
     bool FTextInput = false;
     bool FKeyboardTold = false; // the keyboard window was told FocusGained and has it still
     bool FEnded = false;
+    TNoSystemText FNoSystemText;
 };

@@ -28,6 +28,7 @@
 //  [x] key repeat: the keyboard's delay and speed from the system's settings.
 
 #include "ui/desktop/Desktop.h"
+#include "ui/text/NoSystemText.h"
 
 #include <memory>
 #include <string>
@@ -73,6 +74,7 @@ public:
     void SetClipboardText(const std::string& text) override;
     // Not yet given to UI Automation: the description goes nowhere.
     void Describe(TWindowId, const std::vector<TAccessibleItem>&) override {}
+    TSystemText& SystemText() override { return FNoSystemText; }
 
     // The keyboard's delay and speed from the system's settings; Windows repeats every key,
     // Shift and the other modifiers included, so the class library makes up none.
@@ -88,4 +90,5 @@ public:
 
 private:
     std::unique_ptr<TImpl> F;
+    TNoSystemText FNoSystemText;
 };

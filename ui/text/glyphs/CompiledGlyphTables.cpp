@@ -18,4 +18,5 @@ TCompiledGlyphTables CompiledTables;
 
 } // namespace
 
-TGlyphFontEngine::TGlyphFontEngine() : FScaled(CompiledTables) {}
+TGlyphFontEngine::TGlyphFontEngine(TSystemText* system)
+    : FScaled(CompiledTables), FSystem(system) {}
