@@ -9,14 +9,14 @@ JOBS        ?= $(shell nproc)
 CMAKE_FLAGS ?=
 
 BUILD_PACKAGES := cmake make g++ pkg-config libsdl2-dev libsdl2-ttf-dev fonts-liberation2 \
-                  dpkg-dev file
+                  dpkg-dev file libfontconfig-dev libfreetype-dev libharfbuzz-dev
 TEST_PACKAGES  := libgtest-dev libgmock-dev libbenchmark-dev xvfb xdotool x11-utils x11-apps \
                   x11-xserver-utils dbus-x11 dbus-daemon dbus-bin openbox xfwm4 mutter i3-wm \
                   wmctrl sway grim libwayland-dev libxkbcommon-dev libx11-dev imagemagick \
                   python3 desktop-file-utils appstream lintian man-db \
                   ibus ibus-anthy ibus-hangul ibus-libpinyin python3-gi gir1.2-ibus-1.0 fcitx5 \
                   fcitx5-anthy fcitx5-hangul \
-                  unicode-data
+                  unicode-data fonts-noto-core fonts-noto-cjk fonts-noto-color-emoji
 FUZZ_PACKAGES  := clang libclang-rt-14-dev
 SUDO := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 

@@ -33,6 +33,9 @@ depends=$(field Depends)
 packages=$(tr ',' '\n' <<<"$depends" | sed 's/^ *//; s/[ (].*//' | sort | tr '\n' ' ')
 [ "$packages" = "libc6 libsdl2-2.0-0 " ] ||
     fail "Depends asks for more than SDL2 and the C library: $depends"
+# The libraries that draw names in the system's fonts are loaded only when a name needs them.
+[ "$(field Recommends)" = "libfontconfig1, libfreetype6, libharfbuzz0b" ] ||
+    fail "Recommends is not the system's font libraries: $(field Recommends)"
 
 dpkg-deb --contents "$deb" | awk '{print $NF}' | grep -v '/$' | sort >"$work/found"
 expected=(./usr/games/tarnvel ./usr/share/applications/tarnvel.desktop

@@ -30,7 +30,8 @@ TOP = ("app", "web")
 # Each platform's own headers.
 PLATFORMS = {
     "sdl": re.compile(r"SDL\w*\.h|X11/.+|(unistd|poll|fcntl|dlfcn|pthread|signal|termios)\.h"
-                      r"|sys/.+|wayland-.+|xkbcommon/.+"),
+                      r"|sys/.+|wayland-.+|xkbcommon/.+|fontconfig/.+|ft2build\.h|freetype/.+"
+                      r"|hb(-ft)?\.h"),
     "win32": re.compile(r"(windows|win\w+|mmsystem|dwmapi|shellapi|shellscalingapi|shlobj"
                         r"|versionhelpers|commctrl|objbase|uxtheme|imm|timeapi)\.h", re.I),
     "web": re.compile(r"emscripten(\.h|/.+)"),

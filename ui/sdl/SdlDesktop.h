@@ -28,13 +28,15 @@
 //  [x] compositions: SDL's text editing events (IBus or Fcitx over the session bus on X11,
 //      the compositor's text input on Wayland), the input method's candidates at the caret;
 //  [ ] Describe: SDL 2 has no interface to screen readers;
+//  [x] the system's fonts through fontconfig (FontconfigSystemText.h), loaded when first
+//      needed;
 //  [x] key repeat: the X server's or the compositor's delay, rate and keys that repeat;
 //      elsewhere the defaults and no repeat for modifiers.
 // Throws TNoDisplayError (NoDisplayError.h) when there is no display to open; a display lost
 // later ends the program with one line and exit code 1 (DisplayLoss.h).
 
 #include "ui/desktop/Desktop.h"
-#include "ui/text/NoSystemText.h"
+#include "ui/sdl/FontconfigSystemText.h"
 #include "ui/sdl/SdlKeyboard.h"
 
 #include <SDL.h>
@@ -160,5 +162,5 @@ private:
     unsigned long FClipboardOwner = 0;
     // The desktop's scale, read at start-up.
     double FDisplayScale = 1;
-    TNoSystemText FSystemText;
+    TFontconfigSystemText FSystemText;
 };
