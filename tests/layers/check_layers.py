@@ -33,7 +33,8 @@ PLATFORMS = {
                       r"|sys/.+|wayland-.+|xkbcommon/.+|fontconfig/.+|ft2build\.h|freetype/.+"
                       r"|hb(-ft)?\.h"),
     "win32": re.compile(r"(windows|win\w+|mmsystem|dwmapi|shellapi|shellscalingapi|shlobj"
-                        r"|versionhelpers|commctrl|objbase|uxtheme|imm|timeapi)\.h", re.I),
+                        r"|versionhelpers|commctrl|objbase|uxtheme|imm|timeapi|dwrite(_\d)?)\.h",
+                        re.I),
     "web": re.compile(r"emscripten(\.h|/.+)"),
 }
 # The SDL font renderer that renders the glyph tables at build time.

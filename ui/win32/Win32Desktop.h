@@ -25,10 +25,12 @@
 //      candidates at the caret; no input method while no field takes text;
 //  [x] the clock (the system timer at 1 ms while the back end lives), CF_UNICODETEXT;
 //  [ ] Describe: not yet given to UI Automation;
+//  [x] the system's fonts through DirectWrite (DirectWriteSystemText.h), loaded when first
+//      needed;
 //  [x] key repeat: the keyboard's delay and speed from the system's settings.
 
 #include "ui/desktop/Desktop.h"
-#include "ui/text/NoSystemText.h"
+#include "ui/win32/DirectWriteSystemText.h"
 
 #include <memory>
 #include <string>
@@ -74,7 +76,7 @@ public:
     void SetClipboardText(const std::string& text) override;
     // Not yet given to UI Automation: the description goes nowhere.
     void Describe(TWindowId, const std::vector<TAccessibleItem>&) override {}
-    TSystemText& SystemText() override { return FNoSystemText; }
+    TSystemText& SystemText() override { return FSystemText; }
 
     // The keyboard's delay and speed from the system's settings; Windows repeats every key,
     // Shift and the other modifiers included, so the class library makes up none.
@@ -90,5 +92,5 @@ public:
 
 private:
     std::unique_ptr<TImpl> F;
-    TNoSystemText FNoSystemText;
+    TDirectWriteSystemText FSystemText;
 };
