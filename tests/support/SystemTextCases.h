@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <string>
 #include <utility>
 #include <vector>
@@ -69,6 +71,26 @@ inline int InkPieces(const TSystemTextImage& image) {
     return pieces;
 }
 
+// How far two pictures are apart: the coverage that differs, each placed where it lies from
+// the pen and the baseline.
+inline int Distance(const TSystemTextImage& a, const TSystemTextImage& b) {
+    const int left = std::min(a.Left, b.Left), top = std::min(a.Top, b.Top);
+    const int right = std::max(a.Left + a.Width, b.Left + b.Width);
+    const int bottom = std::max(a.Top + a.Height, b.Top + b.Height);
+    auto at = [](const TSystemTextImage& image, int x, int y) {
+        x -= image.Left;
+        y -= image.Top;
+        return x >= 0 && y >= 0 && x < image.Width && y < image.Height
+                   ? int(image.Alpha[std::size_t(y) * image.Width + x])
+                   : 0;
+    };
+    int sum = 0;
+    for (int y = top; y < bottom; ++y)
+        for (int x = left; x < right; ++x)
+            sum += std::abs(at(a, x, y) - at(b, x, y));
+    return sum;
+}
+
 } // namespace SystemTextCases
 
 template <class TFonts> class SystemText : public testing::Test {
@@ -106,14 +128,16 @@ TYPED_TEST_P(SystemText, JoinsArabicLettersUnlessANonJoinerPartsThem) {
     EXPECT_EQ(InkPieces(*parted), 3);
 }
 
+// A run is laid out as it is stored, in the direction asked for: the letters of a
+// right-to-left run from the right, those of a left-to-right one (Hebrew under the player's
+// override) from the left. Glyphs may stand a fraction of a pixel apart either way.
 TYPED_TEST_P(SystemText, LaysARightToLeftRunOutFromTheRight) {
     using namespace SystemTextCases;
     const auto rtl = Draw(this->Fonts, Alef + Bet, 2, true);
     const auto shownAsStored = Draw(this->Fonts, Bet + Alef, 2, false);
     const auto ltr = Draw(this->Fonts, Alef + Bet, 2, false);
     ASSERT_TRUE(rtl && shownAsStored && ltr);
-    EXPECT_EQ(rtl->Alpha, shownAsStored->Alpha);
-    EXPECT_NE(rtl->Alpha, ltr->Alpha);
+    EXPECT_LT(Distance(*rtl, *shownAsStored) * 4, Distance(*rtl, *ltr));
 }
 
 TYPED_TEST_P(SystemText, DrawsBoldHeavierAndLargerScalesLarger) {

@@ -221,9 +221,11 @@ std::vector<std::pair<char32_t, UINT32>> Characters(const std::wstring& text) {
     return out;
 }
 
-// Characters that a font needs no glyph of (joiners, variation selectors, tags).
+// Characters that a font needs no glyph of (joiners, direction controls, variation
+// selectors, tags).
 bool SteersOnly(char32_t c) {
-    return c == 0x200C || c == 0x200D || (c >= 0xFE00 && c <= 0xFE0F) ||
+    return (c >= 0x200C && c <= 0x200F) || (c >= 0x202A && c <= 0x202E) ||
+           (c >= 0x2066 && c <= 0x2069) || (c >= 0xFE00 && c <= 0xFE0F) ||
            (c >= 0xE0000 && c <= 0xE0FFF);
 }
 
@@ -231,13 +233,9 @@ constexpr const wchar_t* BaseFamily = L"Arial";
 
 } // namespace
 
+// DirectWrite stays loaded until the program ends: its objects are released before then.
 class TDirectWriteSystemText::TImpl {
 public:
-    ~TImpl() {
-        if (FLibrary)
-            FreeLibrary(FLibrary);
-    }
-
     bool Load();
     bool Loaded() const { return FFactory.Get() != nullptr; }
     std::optional<TSystemTextImage> Draw(const TSystemTextRun& run);
@@ -246,6 +244,7 @@ private:
     // A family of the installed fonts that has the character, where the system's fallback
     // has none; empty if no font has it.
     const std::wstring& LastResort(char32_t c, DWRITE_FONT_WEIGHT weight);
+    static std::wstring FamilyName(IDWriteFont* font);
     // For each stretch of the text that the system's fallback finds no font for, the family
     // that has it: false if some character has no font at all.
     bool Families(const std::wstring& text, DWRITE_FONT_WEIGHT weight,
@@ -253,7 +252,6 @@ private:
     bool MakeTarget(TTarget& target, COLORREF background, int width, int height);
 
     bool FTried = false;
-    HMODULE FLibrary = nullptr;
     TCom<IDWriteFactory> FFactory;
     TCom<IDWriteFactory2> FFactory2; // Windows 8.1 on: the fallback and colour glyphs
     TCom<IDWriteGdiInterop> FGdi;
@@ -267,11 +265,11 @@ bool TDirectWriteSystemText::TImpl::Load() {
     if (FTried)
         return Loaded();
     FTried = true;
-    FLibrary = LoadLibraryW(L"dwrite.dll");
+    HMODULE library = LoadLibraryW(L"dwrite.dll");
     using TCreate = HRESULT(WINAPI*)(DWRITE_FACTORY_TYPE, REFIID, IUnknown**);
-    auto create = FLibrary ? reinterpret_cast<TCreate>(reinterpret_cast<void*>(
-                                 GetProcAddress(FLibrary, "DWriteCreateFactory")))
-                           : nullptr;
+    auto create = library ? reinterpret_cast<TCreate>(reinterpret_cast<void*>(
+                                GetProcAddress(library, "DWriteCreateFactory")))
+                          : nullptr;
     TCom<IDWriteFactory> factory;
     if (!create || FAILED(create(DWRITE_FACTORY_TYPE_SHARED, __uuidof(IDWriteFactory),
                                  reinterpret_cast<IUnknown**>(factory.Out()))))
@@ -288,6 +286,20 @@ bool TDirectWriteSystemText::TImpl::Load() {
     *FFactory.Out() = factory.Get();
     factory->AddRef();
     return true;
+}
+
+std::wstring TDirectWriteSystemText::TImpl::FamilyName(IDWriteFont* font) {
+    TCom<IDWriteFontFamily> family;
+    TCom<IDWriteLocalizedStrings> names;
+    UINT32 length = 0;
+    if (FAILED(font->GetFontFamily(family.Out())) || FAILED(family->GetFamilyNames(names.Out())) ||
+        FAILED(names->GetStringLength(0, &length)))
+        return {};
+    std::wstring name(length + 1, L'\0');
+    if (FAILED(names->GetString(0, name.data(), length + 1)))
+        return {};
+    name.resize(length);
+    return name;
 }
 
 const std::wstring& TDirectWriteSystemText::TImpl::LastResort(char32_t c,
@@ -307,16 +319,7 @@ const std::wstring& TDirectWriteSystemText::TImpl::LastResort(char32_t c,
                                                    DWRITE_FONT_STYLE_NORMAL, font.Out())) ||
             FAILED(font->HasCharacter(UINT32(c), &has)) || !has)
             continue;
-        TCom<IDWriteLocalizedStrings> names;
-        UINT32 length = 0;
-        if (FAILED(candidate->GetFamilyNames(names.Out())) ||
-            FAILED(names->GetStringLength(0, &length)))
-            continue;
-        std::wstring name(length + 1, L'\0');
-        if (SUCCEEDED(names->GetString(0, name.data(), length + 1))) {
-            name.resize(length);
-            family = name;
-        }
+        family = FamilyName(font.Get());
     }
     return family;
 }
@@ -324,42 +327,47 @@ const std::wstring& TDirectWriteSystemText::TImpl::LastResort(char32_t c,
 bool TDirectWriteSystemText::TImpl::Families(
     const std::wstring& text, DWRITE_FONT_WEIGHT weight,
     std::vector<std::pair<DWRITE_TEXT_RANGE, std::wstring>>& families) {
-    const auto characters = Characters(text);
-    auto needs = [&](UINT32 from, UINT32 to) {
-        // The characters [from, to) of the text: each must be in the family of its stretch.
-        std::wstring family;
-        for (const auto& [c, at] : characters) {
-            if (at < from || at >= to || SteersOnly(c))
-                continue;
-            const std::wstring& resort = LastResort(c, weight);
-            if (resort.empty())
-                return false;
-            if (!family.empty() && family != resort) {
-                families.push_back({{from, at - from}, family});
-                from = at;
-            }
-            family = resort;
-        }
-        if (!family.empty())
-            families.push_back({{from, to - from}, family});
-        return true;
-    };
     if (!FFallback)
         return true; // before Windows 8.1 the layout's own fallback is all there is
+    const auto characters = Characters(text);
     TTextSource source(text);
+    // The family of the text before, which a character that only steers its neighbours (a
+    // joiner) stays in, so that the font shapes it with them.
+    std::wstring previous;
     for (UINT32 at = 0; at < text.size();) {
         UINT32 mapped = 0;
         TCom<IDWriteFont> font;
         FLOAT scale = 1;
-        if (FAILED(FFallback->MapCharacters(&source, at, UINT32(text.size() - at), FFonts.Get(),
-                                            BaseFamily, weight, DWRITE_FONT_STYLE_NORMAL,
-                                            DWRITE_FONT_STRETCH_NORMAL, &mapped, font.Out(),
-                                            &scale)) ||
-            mapped == 0)
+        if (FAILED(FFallback->MapCharacters(
+                &source, at, UINT32(text.size() - at), FFonts.Get(), BaseFamily, weight,
+                DWRITE_FONT_STYLE_NORMAL, DWRITE_FONT_STRETCH_NORMAL, &mapped, font.Out(), &scale)))
             return false;
-        if (!font && !needs(at, at + mapped))
-            return false;
-        at += mapped;
+        // Some fallbacks map nothing at a character that only steers others.
+        const UINT32 end = std::min<UINT32>(at + std::max<UINT32>(mapped, 1), UINT32(text.size()));
+        if (font) {
+            previous = FamilyName(font.Get());
+            at = end;
+            continue;
+        }
+        for (const auto& [c, position] : characters) {
+            if (position < at || position >= end)
+                continue;
+            const UINT32 length = c >= 0x10000 ? 2 : 1;
+            const std::wstring family =
+                SteersOnly(c) && !previous.empty() ? previous : LastResort(c, weight);
+            if (family.empty()) {
+                if (SteersOnly(c))
+                    continue;
+                return false;
+            }
+            if (!families.empty() && families.back().second == family &&
+                families.back().first.startPosition + families.back().first.length == position)
+                families.back().first.length += length;
+            else
+                families.push_back({{position, length}, family});
+            previous = family;
+        }
+        at = end;
     }
     return true;
 }
@@ -381,9 +389,16 @@ bool TDirectWriteSystemText::TImpl::MakeTarget(TTarget& target, COLORREF backgro
 std::optional<TSystemTextImage> TDirectWriteSystemText::TImpl::Draw(const TSystemTextRun& run) {
     if (!Load())
         return std::nullopt;
-    const std::wstring text = WideFromUtf8(run.Utf8);
-    if (text.empty())
+    // The run is laid out in its direction as it is stored: the class library has ordered it
+    // already. A right-to-left paragraph orders a right-to-left run as it stands; a
+    // left-to-right run is held so by an override, or DirectWrite's own bidirectional
+    // algorithm would turn round what right-to-left letters it has (Hebrew that the player
+    // held left to right). An override on a right-to-left run would do the same, but wine's
+    // shaper then parts the last Arabic letter from the others.
+    const std::wstring stored = WideFromUtf8(run.Utf8);
+    if (stored.empty())
         return std::nullopt;
+    const std::wstring text = run.RightToLeft ? stored : L"\u202D" + stored;
     const DWRITE_FONT_WEIGHT weight =
         run.Bold ? DWRITE_FONT_WEIGHT_BOLD : DWRITE_FONT_WEIGHT_NORMAL;
     std::vector<std::pair<DWRITE_TEXT_RANGE, std::wstring>> families;
