@@ -57,7 +57,7 @@ def is_ink(pixel):
 
 
 def ink_pieces(panel):
-    """How many pieces of ink touch nowhere, not even at a corner: letters joined make fewer."""
+    """How many pieces of ink touch nowhere along a side: letters joined make fewer."""
     ink = {(x, y) for x, y, c in panel.pixels() if is_ink(c)}
     pieces = 0
     while ink:
@@ -65,11 +65,10 @@ def ink_pieces(panel):
         todo = [ink.pop()]
         while todo:
             x, y = todo.pop()
-            for dx in (-1, 0, 1):
-                for dy in (-1, 0, 1):
-                    if (x + dx, y + dy) in ink:
-                        ink.remove((x + dx, y + dy))
-                        todo.append((x + dx, y + dy))
+            for near in ((x + 1, y), (x - 1, y), (x, y + 1), (x, y - 1)):
+                if near in ink:
+                    ink.remove(near)
+                    todo.append(near)
     return pieces
 
 

@@ -27,6 +27,9 @@
 //                                    for an answer so far in milliseconds
 //   tarnvel_wintool clipboard        prints the clipboard's text as the hexadecimal digits of
 //                                    its UTF-8 bytes, which no console's code page changes
+//   tarnvel_wintool type HEX...      types the characters of these code points into the window
+//                                    that has the keyboard, as an input method or the touch
+//                                    keyboard does (SendInput's Unicode packets)
 //
 // Exits 0 when done, 2 on wrong arguments, 1 when the window is not found.
 
@@ -35,6 +38,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 #ifndef NOMINMAX
 #define NOMINMAX
@@ -180,6 +184,27 @@ int Probe(const std::wstring& caption, ULONGLONG milliseconds) {
     return 0;
 }
 
+int Type(int count, wchar_t** codes) {
+    std::vector<INPUT> inputs;
+    for (int i = 0; i < count; ++i) {
+        const unsigned long c = std::wcstoul(codes[i], nullptr, 16);
+        std::wstring units;
+        if (c >= 0x10000)
+            units = {wchar_t(0xD800 + ((c - 0x10000) >> 10)), wchar_t(0xDC00 + (c & 0x3FF))};
+        else
+            units = {wchar_t(c)};
+        for (wchar_t unit : units)
+            for (DWORD up : {DWORD(0), DWORD(KEYEVENTF_KEYUP)}) {
+                INPUT input{};
+                input.type = INPUT_KEYBOARD;
+                input.ki.wScan = WORD(unit);
+                input.ki.dwFlags = KEYEVENTF_UNICODE | up;
+                inputs.push_back(input);
+            }
+    }
+    return SendInput(UINT(inputs.size()), inputs.data(), sizeof(INPUT)) == inputs.size() ? 0 : 1;
+}
+
 } // namespace
 
 int Clipboard() {
@@ -226,8 +251,10 @@ int wmain(int argc, wchar_t** argv) {
         return Probe(argv[2], std::wcstoull(argv[3], nullptr, 10));
     if (command == L"clipboard" && argc == 2)
         return Clipboard();
+    if (command == L"type" && argc >= 3)
+        return Type(argc - 2, argv + 2);
     std::fprintf(stderr, "usage: tarnvel_wintool hold VK MS | client CAPTION | exeinfo PATH | "
                          "windows | foreground | activate CAPTION | command CAPTION "
-                         "minimize|restore|close | probe CAPTION MS | clipboard\n");
+                         "minimize|restore|close | probe CAPTION MS | clipboard | type HEX...\n");
     return 2;
 }

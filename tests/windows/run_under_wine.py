@@ -60,17 +60,19 @@ def main():
     exe = build / "app" / "windows" / "tarnvel.exe"
     wintool = build / "tests" / "windows" / "tarnvel_wintool.exe"
     version = project_version(build)
-    played = subprocess.run([sys.executable, "-B", str(HERE / "test_exe.py"), "--exe", str(exe),
-                             "--wintool", str(wintool), "--prefix", str(prefix.path),
-                             "--assets", str(HERE.parent.parent / "assets"),
-                             "--frames", str(args.frames.resolve()),
+    common = ["--exe", str(exe), "--wintool", str(wintool), "--prefix", str(prefix.path),
+              "--assets", str(HERE.parent.parent / "assets"), "--frames", str(args.frames.resolve())]
+    played = subprocess.run([sys.executable, "-B", str(HERE / "test_exe.py"), *common,
                              "--version", version,
                              "--zip", str(build / f"tarnvel-{version}-windows.zip")],
                             stdin=subprocess.DEVNULL).returncode
+    # Names in other scripts on the pause line, in the fonts that wine finds.
+    named = subprocess.run([sys.executable, "-B", str(HERE / "test_names.py"), *common],
+                           stdin=subprocess.DEVNULL).returncode
     composed = subprocess.run([sys.executable, "-B", str(HERE / "test_exe_input_method.py"),
                                "--exe", str(exe), "--wintool", str(wintool),
                                "--prefix", str(prefix.path)], stdin=subprocess.DEVNULL).returncode
-    return played or composed
+    return played or named or composed
 
 
 if __name__ == "__main__":
