@@ -31,12 +31,13 @@
 //      text last pasted into the page or copied from it;
 //  [x] what windows show in words: elements over each canvas that screen readers read (a box
 //      a dialog, the message line a live region, a field a text box);
+//  [x] the browser's fonts for what the class library's glyphs lack (WebSystemText.h);
 //  [ ] key repeat: the browser tells no rate (TKeyRepeat's defaults).
 // When the program ends, ProgramEnded tells the page, which takes no more input.
 
 #include "ui/desktop/Desktop.h"
 #include "ui/desktop/WindowStack.h"
-#include "ui/text/NoSystemText.h"
+#include "ui/web/WebSystemText.h"
 
 #include <deque>
 #include <map>
@@ -86,7 +87,7 @@ public:
     std::string ClipboardText() override;
     void SetClipboardText(const std::string& text) override;
     void Describe(TWindowId window, const std::vector<TAccessibleItem>& items) override;
-    TSystemText& SystemText() override { return FNoSystemText; }
+    TSystemText& SystemText() override { return FSystemText; }
 
     // The browser tells no repeat rate: the usual 500 ms and 30 a second, for Shift's repeats.
     TKeyRepeat KeyRepeat() override { return {}; }
@@ -131,5 +132,5 @@ private:
     bool FTextInput = false;
     bool FKeyboardTold = false; // the keyboard window was told FocusGained and has it still
     bool FEnded = false;
-    TNoSystemText FNoSystemText;
+    TWebSystemText FSystemText;
 };
