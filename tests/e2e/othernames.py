@@ -24,10 +24,15 @@ def visual(name):
     return LRO + name[::-1] + PDF
 
 
+def panel(frame, scale=1):
+    """The message line of a frame drawn at a scale."""
+    return frame.crop(0, tg.PANEL_TOP * scale, frame.width, tg.PANEL_HEIGHT * scale)
+
+
 def reference_pause_line(name, scale=1):
     """The pause line as the embedded glyphs alone draw it (the headless back end's frame):
     missing letters are boxes there."""
-    return tg.panel(tg.reference_frames(name, PAUSE_KEYS, scale)[len(PAUSE_KEYS)])
+    return panel(tg.reference_frames(name, PAUSE_KEYS, scale)[len(PAUSE_KEYS)], scale)
 
 
 def ink_columns(panel):
@@ -78,19 +83,19 @@ def coloured(panel):
     return [(x, y) for x, y, (r, g, b) in panel.pixels() if r > 100 or b > 100]
 
 
-def pause_line(x, game, main, name, reference):
-    """Esc, Esc: the pause line as the window shows it, once it ends as the reference's does
-    and holds still."""
-    start = tg.panel(game.main_frame(main))
+def pause_line(x, game, main, name, reference, scale=1):
+    """Esc, Esc: the pause line as the window shows it (drawn at the scale), once it ends as
+    the reference's does and holds still."""
+    start = panel(game.main_frame(main), scale)
     x.focus(main)
     x.key("Escape")
-    xh.wait_for(lambda: tg.panel(game.screenshot(main)) != start, interval=0,
+    xh.wait_for(lambda: panel(game.screenshot(main), scale) != start, interval=0,
                 what="the game to start")
     x.key("Escape")
     shots = []
 
     def paused():
-        shots.append(tg.panel(game.screenshot(main)))
+        shots.append(panel(game.screenshot(main), scale))
         settled = len(shots) > 1 and shots[-1] == shots[-2]
         return shots[-1] if settled and ends_like(shots[-1], reference) else None
 
