@@ -70,6 +70,7 @@ class PageNamesTest(wh.PageTestCase):
         self.assertEqual(line, boxes)
 
     def test_at_a_device_pixel_ratio_of_2_the_letters_are_drawn_in_device_pixels(self):
+        small, small_boxes = self.paused(on.JAPANESE, 1)
         # 1000 by 700 CSS pixels at a ratio of 1.5 hold the game at 2 (as the zoom tests find).
         self.browser.call("Emulation.setDeviceMetricsOverride", width=1000, height=700,
                           deviceScaleFactor=1.5, mobile=False)
@@ -77,16 +78,38 @@ class PageNamesTest(wh.PageTestCase):
         self.assertEqual(latin, reference)
         line, boxes = self.paused(on.JAPANESE, 2)
         self.assertNotEqual(line, boxes)
-        # Where the name begins, the first column unlike the boxes': letters drawn at 1 and
-        # enlarged would be squares of two by two device pixels there.
-        first = min(x for x in range(line.width)
-                    if any(line.pixel(x, y) != boxes.pixel(x, y) for y in range(line.height)))
-        start = first - first % 2
+        # The name twice as wide and as tall as at 1.
+        (left, right), rows = name_extent(line, boxes)
+        (small_left, small_right), small_rows = name_extent(small, small_boxes)
+        self.assertLessEqual(abs(right - left - 2 * (small_right - small_left)), 4)
+        self.assertLessEqual(abs(rows - 2 * small_rows), 3, tg.keep(line, "web-japanese-2"))
+        # Letters drawn at 1 and enlarged would be squares of two by two device pixels.
+        start = left - left % 2
         self.assertTrue(any(line.pixel(x, y) != line.pixel(x + 1, y) or
                             line.pixel(x, y) != line.pixel(x, y + 1)
-                            for x in range(start, start + 40, 2)
+                            for x in range(start, right, 2)
                             for y in range(0, line.height - 1, 2)),
                         "the name in squares of two" + tg.keep(line, "web-japanese-2"))
+
+
+def name_extent(line, boxes):
+    """The first and last column of the name on a pause line, and how many rows its ink
+    takes: the words before it and after it are the boxes' line's, which is centred apart."""
+    (first, last), (boxes_first, boxes_last) = on.ink_columns(line), on.ink_columns(boxes)
+
+    def column(image, x):
+        return [image.pixel(x, y) for y in range(image.height)]
+
+    before = 0
+    while column(line, first + before) == column(boxes, boxes_first + before):
+        before += 1
+    after = 0
+    while column(line, last - after) == column(boxes, boxes_last - after):
+        after += 1
+    left, right = first + before, last - after
+    rows = [y for y in range(line.height)
+            if any(on.is_ink(line.pixel(x, y)) for x in range(left, right + 1))]
+    return (left, right), max(rows) - min(rows) + 1
 
 if __name__ == "__main__":
     wh.main()
