@@ -105,6 +105,18 @@ class NamesTest(unittest.TestCase):
         self.assertEqual(line, boxes)
         self.assertEqual(libraries, set())
 
+    def test_where_fontconfig_finds_no_font_the_game_starts_and_shows_boxes(self):
+        # A configuration that names no folder of fonts.
+        with tempfile.TemporaryDirectory() as folder:
+            config = os.path.join(folder, "fonts.conf")
+            with open(config, "w") as out:
+                out.write('<?xml version="1.0"?>\n<fontconfig>\n'
+                          f'<cachedir>{folder}</cachedir>\n</fontconfig>\n')
+            line, boxes, libraries = self.paused(on.JAPANESE, "no-fonts-",
+                                                  FONTCONFIG_FILE=config)
+        self.assertEqual(line, boxes)
+        self.assertEqual(libraries, set(FONT_LIBRARIES))
+
 
 if __name__ == "__main__":
     if "--clipboard-owner" in sys.argv:
