@@ -22,6 +22,21 @@ class KeysTest(wh.PageTestCase):
         that name."""
         return tg.panel(tg.reference_frames(name, ["Escape", "Escape"])[2])
 
+    def given_line(self, name):
+        """The message line of a game paused at once, as the page shows it for the name given
+        whole to the prompt's field: where the browser's fonts draw what the embedded glyphs
+        lack, the headless desktop's line has boxes."""
+        self.start()
+        self.game.wait_prompt()
+        dt.wait_for(lambda: self.browser.evaluate(
+            "!!document.activeElement && document.activeElement.localName === 'input'"),
+            what="the prompt's field to have the focus")
+        self.browser.call("Input.insertText", text=name)
+        self.x.key("Return")
+        main = self.game.wait_main()
+        self.x.key("Escape")
+        return self.pause_and_read(main)
+
     def pause_and_read(self, main):
         """Pauses the running game; the message line it then shows."""
         player = tg.Player(self.game, main)
@@ -89,7 +104,7 @@ class KeysTest(wh.PageTestCase):
                 ("|", "IntlYen", True), ("\\", "IntlRo", False), ("_", "IntlRo", True),
                 (",", "NumpadComma", False), ("=", "NumpadEqual", False)]
         name = "".join(key for key, _, _ in keys)
-        expected = self.paused_line(name)
+        expected = self.given_line(name)
         self.start()
         self.game.wait_prompt()
         for key, code, shifted in keys:
@@ -100,7 +115,7 @@ class KeysTest(wh.PageTestCase):
         self.assertEqual(self.pause_and_read(main), expected, f"the name {name!r}")
 
     def test_an_input_method_composes_in_the_prompts_field_and_types_what_it_composed(self):
-        expected = self.paused_line("ゲーム")
+        expected = self.given_line("ゲーム")
         self.start()
         self.game.wait_prompt()
         field = "document.activeElement.getAttribute('aria-label')"
