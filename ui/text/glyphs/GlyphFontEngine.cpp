@@ -186,19 +186,6 @@ bool TGlyphFontEngine::IsPlain(const TGlyphFace& face, std::string_view utf8, TE
     return plain;
 }
 
-TGlyphFontEngine::TExtent TGlyphFontEngine::Measure(const TGlyphFace& face, std::string_view utf8) {
-    // A glyph may reach left of its pen or right of its advance; the line takes in all of it.
-    int pen = 0, left = 0, right = 0;
-    ForEachCharacter(utf8, [&](char32_t c) {
-        const TGlyph& glyph = Glyph(face, c);
-        left = std::min(left, pen + glyph.Left);
-        right = std::max(right, pen + glyph.Left + glyph.Width);
-        pen += glyph.Advance;
-    });
-    right = std::max(right, pen);
-    return {right - left, -left};
-}
-
 int TGlyphFontEngine::LineHeight(TFontFace face) {
     return Face(face).LineHeight;
 }
@@ -226,16 +213,16 @@ const TTextMask& TGlyphFontEngine::Render(TFontFace face, std::string_view utf8,
     if (const TTextMask* mask = FCache.Find(face, key, utf8))
         return *mask;
     if (table == scale) {
-        if (IsPlain(Face(face), utf8))
-            return FCache.Add(face, key, utf8, RenderMask(face, *glyphs, utf8, scale));
+        TExtent extent;
+        if (IsPlain(Face(face), utf8, &extent))
+            return FCache.Add(face, key, utf8, RenderMask(*glyphs, utf8, scale, extent));
         return FCache.Add(face, key, utf8, RenderPieces(face, *glyphs, Pieces(face, utf8), scale));
     }
     return FCache.Add(face, key, utf8, Enlarged(Render(face, utf8, table), scale / table));
 }
 
-TTextMask TGlyphFontEngine::RenderMask(TFontFace face, const TGlyphFace& glyphs,
-                                       std::string_view utf8, int scale) {
-    const TExtent extent = Measure(Face(face), utf8);
+TTextMask TGlyphFontEngine::RenderMask(const TGlyphFace& glyphs, std::string_view utf8, int scale,
+                                       TExtent extent) {
     TTextMask mask;
     mask.Width = extent.Width * scale;
     mask.Height = glyphs.LineHeight;

@@ -76,10 +76,10 @@ private: // Where a line's glyphs go: the pen starts Origin columns into a mask 
     // Whether the tables draw the line as it is stored, glyph after glyph (no character is
     // missing, none runs right to left): the measure is then made as well.
     static bool IsPlain(const TGlyphFace& face, std::string_view utf8, TExtent* extent = nullptr);
-    static TExtent Measure(const TGlyphFace& face, std::string_view utf8);
-    // The line drawn from the glyphs of a scale, in the box of the line at scale 1, scaled.
-    static TTextMask RenderMask(TFontFace face, const TGlyphFace& glyphs, std::string_view utf8,
-                                int scale);
+    // The plain line drawn from the glyphs of a scale, in its box at scale 1 (its extent),
+    // scaled.
+    static TTextMask RenderMask(const TGlyphFace& glyphs, std::string_view utf8, int scale,
+                                TExtent extent);
 
     TGlyphTableSource& FScaled;
     // A line that is not plain: its pieces in the order they are shown, then its mask.
