@@ -108,6 +108,18 @@ def keep(image, label):
     return ""
 
 
+def without_system_fonts(test):
+    """The environment in which the program finds no system font, so that letters the embedded
+    font lacks are its boxes, as in the headless back end's frames."""
+    folder = tempfile.mkdtemp(prefix="tarnvel-no-fonts-")
+    test.addCleanup(lambda: subprocess.run(["rm", "-rf", folder], check=False))
+    config = os.path.join(folder, "fonts.conf")
+    with open(config, "w") as out:
+        out.write(f'<?xml version="1.0"?>\n<fontconfig>\n<cachedir>{folder}</cachedir>\n'
+                  '</fontconfig>\n')
+    return {"FONTCONFIG_FILE": config}
+
+
 class Game:
     """The game running under an X server, and the steps that every test begins with."""
 

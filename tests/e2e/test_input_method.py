@@ -13,7 +13,8 @@ from xharness import Config
 
 class InputMethod(unittest.TestCase):
     def start(self, x, im):
-        program = xh.Program([Config.exe], im.env())
+        # The names are compared with frames whose missing letters are boxes.
+        program = xh.Program([Config.exe], {**im.env(), **tg.without_system_fonts(self)})
         self.addCleanup(program.stop)
         program.start()
         self.program = program

@@ -30,7 +30,8 @@ class InputMethodOnWayland(unittest.TestCase):
         ]
         for engine, keys, finish, name, ok in cases:
             with self.subTest(name=name), xh.desktop() as x, imrig.Fcitx(x, engine) as im:
-                game = tg.Game(x, self)
+                # The names are compared with frames whose missing letters are boxes.
+                game = tg.Game(x, self, **tg.without_system_fonts(self))
                 prompt = game.wait_prompt()
                 x.focus(prompt)
                 xh.wait_for(im.active, what="the field to take the input method")
