@@ -18,6 +18,8 @@ TEST_PACKAGES  := libgtest-dev libgmock-dev libbenchmark-dev xvfb xdotool x11-ut
                   fcitx5-anthy fcitx5-hangul \
                   unicode-data fonts-noto-core fonts-noto-cjk fonts-noto-color-emoji
 FUZZ_PACKAGES  := clang libclang-rt-14-dev
+# The test and benchmark scripts import their shared modules from tests/harness.
+HARNESS := PYTHONPATH=$(CURDIR)/tests
 SUDO := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 
 # Another install (an unattended upgrade, another make) may hold the package lock: apt-get waits
@@ -93,8 +95,8 @@ bench: deps-test
 	cmake --preset bench -B $(BENCH_BUILD) $(CMAKE_FLAGS)
 	cmake --build $(BENCH_BUILD) -j$(JOBS)
 	@for b in $(BENCH_BUILD)/bench/*Bench; do echo "== $$b"; SDL_VIDEODRIVER=dummy $$b || exit 1; done
-	python3 bench/measure.py --build $(BENCH_BUILD) --json $(BENCH_BUILD)/figures.json
-	python3 -B bench/measure_linux.py --build $(BENCH_BUILD)
+	$(HARNESS) python3 bench/measure.py --build $(BENCH_BUILD) --json $(BENCH_BUILD)/figures.json
+	$(HARNESS) python3 -B bench/measure_linux.py --build $(BENCH_BUILD)
 	$(MAKE) bench-windows
 	$(MAKE) bench-web
 	@echo "== every platform beside its bare comparator"
@@ -143,7 +145,7 @@ windows:
 test-windows:
 	$(call install_missing,$(WINDOWS_PACKAGES) $(WINE_PACKAGES) $(TEST_PACKAGES))
 	$(MAKE) windows WINDOWS_TESTS=1
-	python3 -B tests/windows/run_under_wine.py --build $(WINDOWS_BUILD) --jobs $(JOBS) \
+	$(HARNESS) python3 -B tests/windows/run_under_wine.py --build $(WINDOWS_BUILD) --jobs $(JOBS) \
 	    --frames $(WINDOWS_HOST)/tests/e2e/tarnvel_e2e_frames
 	$(MAKE) reproducible-windows
 
@@ -162,7 +164,7 @@ bench-windows:
 	$(MAKE) windows WINDOWS_TESTS=1
 	cmake --preset bench -B $(BENCH_BUILD) $(CMAKE_FLAGS)
 	cmake --build $(BENCH_BUILD) -j$(JOBS) --target tarnvel_x11probe
-	python3 -B bench/measure_windows.py --build $(WINDOWS_BUILD) --json $(WINDOWS_BUILD)/figures.json \
+	$(HARNESS) python3 -B bench/measure_windows.py --build $(WINDOWS_BUILD) --json $(WINDOWS_BUILD)/figures.json \
 	    --x11probe $(BENCH_BUILD)/tests/e2e/tarnvel_x11probe
 
 # The browser: the page, tarnvel.js and tarnvel.wasm in $(WEB_BUILD)/site/, built with Debian's
@@ -193,7 +195,7 @@ web:
 # The page in headless Chromium beside a bare page: start-up, the renderer's CPU, the size.
 bench-web: web
 	$(call install_missing,chromium python3)
-	python3 -B bench/measure_web.py --site $(WEB_BUILD)/site --json $(WEB_BUILD)/figures.json
+	$(HARNESS) python3 -B bench/measure_web.py --site $(WEB_BUILD)/site --json $(WEB_BUILD)/figures.json
 
 # The headless suite under node, then the page in headless Chromium, played with real keys.
 test-web:

@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Measures the real game under Xvfb beside the bare SDL2 comparator, in the same run.
 
-    python3 bench/measure.py [--build DIR] [--runs N] [--idle-seconds S] [--play-seconds S]
+    PYTHONPATH=tests python3 bench/measure.py [--build DIR] [--runs N] [--idle-seconds S] [--play-seconds S]
                              [--dialogue-seconds S] [--pacing-seconds S] [--startup-only]
                              [--json FILE]
 
@@ -52,9 +52,8 @@ import threading
 import time
 
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
-sys.path.insert(0, os.path.join(ROOT, "tests", "e2e"))
 
-import xharness as xh  # noqa: E402
+from harness import xharness as xh
 
 PROMPT = "Tarnvel County Registrar"
 MAIN = "Vorns of Tarnvel"

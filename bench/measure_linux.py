@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Measures the game on X11 and on Wayland, beside the bare SDL2 comparator on each.
 
-    python3 bench/measure_linux.py [--build DIR] [--runs N] [--idle-seconds S]
+    PYTHONPATH=tests python3 bench/measure_linux.py [--build DIR] [--runs N] [--idle-seconds S]
 
 DIR is a build folder configured with -DTARNVEL_TESTS=ON -DTARNVEL_BENCH=ON (default: build),
 holding app/tarnvel, bench/comparator/bare_sdl, tests/e2e/tarnvel_x11tool and
@@ -35,12 +35,10 @@ import threading
 import time
 
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
-sys.path.insert(0, os.path.join(ROOT, "tests", "e2e"))
-sys.path.insert(0, os.path.join(ROOT, "bench"))
 
-import measure  # noqa: E402  (the X11 measurements' helpers)
-import waylandrig  # noqa: E402
-import xharness as xh  # noqa: E402
+import measure
+from harness import waylandrig
+from harness import xharness as xh
 
 PROMPT = "Tarnvel County Registrar"
 MAIN = "Vorns of Tarnvel"

@@ -2,7 +2,7 @@
 """Measures the game's page beside bare pages, in headless Chromium and in headless Firefox, in
 the same run.
 
-    python3 bench/measure_web.py [--site DIR] [--runs N] [--idle-seconds S] [--play-seconds S]
+    PYTHONPATH=tests python3 bench/measure_web.py [--site DIR] [--runs N] [--idle-seconds S] [--play-seconds S]
                                  [--browsers chromium,firefox]
 
 DIR is the site that `make web` builds (default: build-web/site), served as serve.py serves it
@@ -29,21 +29,17 @@ import gzip
 import json
 import os
 import statistics
-import sys
 import tempfile
 import threading
 import time
 
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
-sys.path.insert(0, os.path.join(ROOT, "tests", "web"))
-sys.path.insert(0, os.path.join(ROOT, "tests", "e2e"))
 
-sys.path.insert(0, os.path.join(ROOT, "bench"))
-
-import devtools as dt  # noqa: E402
-import measure as linux  # noqa: E402
-import firefox as ff  # noqa: E402
-import pagedesktop as pd  # noqa: E402
+import measure as linux
+from harness import devtools as dt
+from harness import firefox as ff
+from harness import pagedesktop as pd
+from harness import webharness as wh
 
 FIRST_FRAME_PAGE = """<!DOCTYPE html>
 <html><head><meta charset="utf-8"><title>bare</title></head>
@@ -371,8 +367,7 @@ def main():
         weight(args.site)
         return
 
-    sys.path.insert(0, args.site)
-    import serve  # the site's own server, which sends its files compressed
+    serve = wh.site_server(args.site)  # the site's own server, which sends its files compressed
 
     servers = []
 

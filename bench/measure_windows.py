@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Measures tarnvel.exe under wine in Xvfb beside the bare Win32 program, in the same run.
 
-    python3 bench/measure_windows.py --build DIR [--runs N] [--idle-seconds S] [--play-seconds S]
+    PYTHONPATH=tests python3 bench/measure_windows.py --build DIR [--runs N] [--idle-seconds S] [--play-seconds S]
 
 DIR is the Windows build folder (make windows), holding app/windows/tarnvel.exe and
 bench/windows/bare_win32.exe, and the wine prefix that make test-windows made.
@@ -25,17 +25,13 @@ import argparse
 import json
 import os
 import statistics
-import sys
 import time
 
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
-sys.path.insert(0, os.path.join(ROOT, "tests", "e2e"))
-sys.path.insert(0, os.path.join(ROOT, "tests", "windows"))
-sys.path.insert(0, os.path.join(ROOT, "bench"))
 
-import measure  # noqa: E402
-import wineprefix  # noqa: E402
-import xharness as xh  # noqa: E402
+import measure
+from harness import wineprefix
+from harness import xharness as xh
 
 PROMPT = "^Tarnvel County Registrar$"
 MAIN = "^Vorns of Tarnvel$"

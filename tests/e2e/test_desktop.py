@@ -7,9 +7,9 @@ import select
 import subprocess
 import unittest
 
-import tarnvelgame as tg
-import xharness as xh
-from xharness import Config
+from harness import tarnvelgame as tg
+from harness import xharness as xh
+from harness.xharness import Config
 
 NAME = "Mabel"
 # Steering from where a new car stands to the right bound takes some 70 ticks, in which the

@@ -3,8 +3,8 @@ of its own on standard error, at the prompt and in play (on Wayland, test_waylan
 
 import unittest
 
-import tarnvelgame as tg
-import xharness as xh
+from harness import tarnvelgame as tg
+from harness import xharness as xh
 
 NAME = "Mabel"
 

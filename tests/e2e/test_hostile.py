@@ -19,9 +19,9 @@ import tempfile
 import time
 import unittest
 
-import tarnvelgame as tg
-import xharness as xh
-from xharness import Config
+from harness import tarnvelgame as tg
+from harness import xharness as xh
+from harness.xharness import Config
 
 NAME = "Mabel"
 # The games run side by side in the load tests, each on an X server of its own.

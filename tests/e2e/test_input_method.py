@@ -5,11 +5,11 @@ that caret; a name still composed as OK is clicked greeted in the pause line."""
 
 import unittest
 
-import fieldpixels as fp
-import imrig
-import tarnvelgame as tg
-import xharness as xh
-from xharness import Config
+from harness import fieldpixels as fp
+from harness import imrig
+from harness import tarnvelgame as tg
+from harness import xharness as xh
+from harness.xharness import Config
 
 class InputMethod(unittest.TestCase):
     def start(self, x, im):

@@ -2,8 +2,8 @@
 
 import unittest
 
-import tarnvelgame as tg
-import xharness as xh
+from harness import tarnvelgame as tg
+from harness import xharness as xh
 
 NAME = "Mabel"
 # The keys pressed, in order. The same keys pressed on the headless back end give the message

@@ -10,9 +10,9 @@ import sys
 import tempfile
 import unittest
 
-import othernames as on
-import tarnvelgame as tg
-import xharness as xh
+from harness import othernames as on
+from harness import tarnvelgame as tg
+from harness import xharness as xh
 
 # Another program that owns the clipboard (tests/sdl/ClipboardOwner.cpp), from the command line.
 CLIPBOARD_OWNER = None

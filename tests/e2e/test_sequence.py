@@ -8,9 +8,9 @@ import sys
 import tempfile
 import unittest
 
-import tarnvelgame as tg
-import xharness as xh
-from xharness import Config
+from harness import tarnvelgame as tg
+from harness import xharness as xh
+from harness.xharness import Config
 
 NAME = "Mabel"
 # The bound that a car steered right stops at: from there the tow is the longest. Steering

@@ -5,9 +5,9 @@ import subprocess
 import tempfile
 import unittest
 
-import tarnvelgame as tg
-import xharness as xh
-from xharness import Config
+from harness import tarnvelgame as tg
+from harness import xharness as xh
+from harness.xharness import Config
 
 
 class FirstStartTest(unittest.TestCase):

@@ -4,9 +4,9 @@ when the compositor goes away."""
 
 import unittest
 
-import tarnvelgame as tg
-import xharness as xh
-from xharness import Config
+from harness import tarnvelgame as tg
+from harness import xharness as xh
+from harness.xharness import Config
 
 NAME = "Mabel"
 

@@ -9,9 +9,9 @@ import sys
 import time
 import unittest
 
-import tarnvelgame as tg
-import xharness as xh
-from xharness import Config
+from harness import tarnvelgame as tg
+from harness import xharness as xh
+from harness.xharness import Config
 
 NAME = "Mabel"
 # A game is 2001 ticks of 50 ms, longer by every crash's animation and by the dog's episode.

@@ -7,9 +7,9 @@ at its size and the crash box over the main window with the keyboard."""
 import json
 import unittest
 
-import tarnvelgame as tg
-import xharness as xh
-from xharness import Config
+from harness import tarnvelgame as tg
+from harness import xharness as xh
+from harness.xharness import Config
 
 NAME = "Mabel"
 # A car standing on the road meets the sheriff's car within a minute or so; a loaded machine is

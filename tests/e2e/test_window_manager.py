@@ -4,9 +4,9 @@ stays closed, whatever the manager and other clients did to the windows meanwhil
 
 import unittest
 
-import tarnvelgame as tg
-import wmrig
-import xharness as xh
+from harness import tarnvelgame as tg
+from harness import wmrig
+from harness import xharness as xh
 
 NAME = "Mabel"
 # A car standing on the road meets the sheriff's car within a minute or so; a loaded machine is

@@ -6,7 +6,7 @@
 #include <string>
 #include <sys/types.h>
 
-// A headless sway of the test program's own, as tests/e2e/waylandrig.py starts one for the
+// A headless sway of the test program's own, as tests/harness/waylandrig.py starts one for the
 // end-to-end tests: no XWayland, the headless and pixman back ends, a runtime folder of its
 // own, run as nobody when the tests run as root (sway refuses root), the keyboard's repeat at
 // 300 ms and 10 a second. It ends with the object, or with the test program.

@@ -5,11 +5,11 @@ unnamed pictures, all in step with the pixels."""
 
 import re
 
-import webharness as wh  # first: it finds the desktop tests' modules
-from axtree import Tree
-import devtools as dt
-import pagedesktop as pd
-import tarnvelgame as tg
+from harness import webharness as wh
+from harness.axtree import Tree
+from harness import devtools as dt
+from harness import pagedesktop as pd
+from harness import tarnvelgame as tg
 
 PROMPT_TEXT = "Please enter your name below."
 

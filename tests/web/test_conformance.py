@@ -15,7 +15,7 @@ import select
 import sys
 import time
 
-import devtools as dt
+from harness import devtools as dt
 
 MODIFIERS = {16: ("Shift", "ShiftLeft", 8), 17: ("Control", "ControlLeft", 2),
              18: ("Alt", "AltLeft", 1)}

@@ -4,9 +4,9 @@ gone."""
 
 import unittest
 
-import webharness as wh  # first: it finds the desktop tests' modules
-import devtools as dt
-import firefox as ff
+from harness import webharness as wh
+from harness import devtools as dt
+from harness import firefox as ff
 import test_web_game as web
 
 

@@ -3,10 +3,10 @@ hidden page's own timers to one a second, and the game still ticks every 50 ms."
 
 import time
 
-import webharness as wh  # first: it finds the desktop tests' modules
-import devtools as dt
-import pagedesktop as pd
-import tarnvelgame as tg
+from harness import webharness as wh
+from harness import devtools as dt
+from harness import pagedesktop as pd
+from harness import tarnvelgame as tg
 
 NAME = "Mabel"
 HIDDEN_SECONDS = 20

@@ -3,11 +3,11 @@
 at its caret as it grows, the part being converted highlighted; the name typed into the field;
 a composition still shown as OK is clicked greeted in the pause line."""
 
-import webharness as wh  # first: it finds the desktop tests' modules
-import devtools as dt
-import fieldpixels as fp
-import pagedesktop as pd
-import tarnvelgame as tg
+from harness import webharness as wh
+from harness import devtools as dt
+from harness import fieldpixels as fp
+from harness import pagedesktop as pd
+from harness import tarnvelgame as tg
 
 # The page's field, which mirrors the program's, and where the page's caret is put.
 FIELD_JS = """(() => {

@@ -1,10 +1,10 @@
 """Keys as players type them into the page: typed ahead over a slow load, every character of
 any layout, and the browser's own keys left to the browser."""
 
-import webharness as wh  # first: it finds the desktop tests' modules
-import devtools as dt
-import pagedesktop as pd
-import tarnvelgame as tg
+from harness import webharness as wh
+from harness import devtools as dt
+from harness import pagedesktop as pd
+from harness import tarnvelgame as tg
 
 # The page at 50 kB/s, as a poor mobile connection gives it.
 SLOW = {"offline": False, "latency": 100, "downloadThroughput": 50000,

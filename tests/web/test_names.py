@@ -4,11 +4,11 @@ has a box still; a Latin name the embedded glyphs, to the pixel; and at a device
 of 2, the browser's letters drawn in the device's pixels. The names are given to the prompt's
 field as an input method gives its text."""
 
-import webharness as wh  # first: it finds the desktop tests' modules
-import devtools as dt
-import othernames as on
-import pagedesktop as pd
-import tarnvelgame as tg
+from harness import webharness as wh
+from harness import devtools as dt
+from harness import othernames as on
+from harness import pagedesktop as pd
+from harness import tarnvelgame as tg
 
 PRIVATE_USE = "Bo \U000f0000"  # a character that no font has
 

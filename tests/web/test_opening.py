@@ -5,29 +5,19 @@ import base64
 import gzip
 import os
 import shutil
-import sys
 import tempfile
 import threading
 import urllib.request
 
-import webharness as wh  # first: it finds the desktop tests' modules
-import devtools as dt
-import pagedesktop as pd
-import tarnvelgame as tg
+from harness import webharness as wh
+from harness import devtools as dt
+from harness import pagedesktop as pd
+from harness import tarnvelgame as tg
 
 NAME = "Mabel"
 NOTICE_JS = ("(() => { const over = document.getElementById('tarnvel-over'); "
              "return !over || over.hidden ? null : [document.getElementById('tarnvel-over-text')"
              ".textContent, document.getElementById('tarnvel-over-help').textContent]; })()")
-
-
-def serve_module():
-    sys.path.insert(0, wh.Site.folder)
-    try:
-        import serve
-    finally:
-        sys.path.pop(0)
-    return serve
 
 
 class OpeningTest(wh.PageTestCase):
@@ -55,7 +45,7 @@ class OpeningTest(wh.PageTestCase):
         self.assertIn("python3 serve.py", help)
 
     def test_the_readmes_server_sends_every_file_compressed_and_the_page_plays(self):
-        serve = serve_module()
+        serve = wh.site_server(wh.Site.folder)
         server = serve.make_server(wh.Site.folder, quiet=True)
         threading.Thread(target=server.serve_forever, daemon=True).start()
         self.addCleanup(server.server_close)

@@ -6,11 +6,11 @@ that goes on in a hidden tab, and nothing stored."""
 import base64
 import time
 
-import webharness as wh  # first: it finds the desktop tests' modules
-import devtools as dt
-import pagedesktop as pd
-import tarnvelgame as tg
-import xharness as xh
+from harness import webharness as wh
+from harness import devtools as dt
+from harness import pagedesktop as pd
+from harness import tarnvelgame as tg
+from harness import xharness as xh
 
 NAME = "Mabel"
 NOTICE_SHOWN_JS = "!document.getElementById('tarnvel-unfocused').hidden"

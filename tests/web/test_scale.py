@@ -4,11 +4,11 @@ at device pixel ratios of 1.25, 1.5 and 2."""
 
 import base64
 
-import webharness as wh  # first: it finds the desktop tests' modules
-import devtools as dt
-import pagedesktop as pd
-import tarnvelgame as tg
-import xharness as xh
+from harness import webharness as wh
+from harness import devtools as dt
+from harness import pagedesktop as pd
+from harness import tarnvelgame as tg
+from harness import xharness as xh
 
 NAME = "Mabel"
 

@@ -2,12 +2,12 @@
 act as the keyboard's do (pressed, repeated while held, released), the boxes are answered by
 tapping their buttons, the name is typed on the phone's keyboard, and a whole game is played."""
 
-import webharness as wh  # first: it finds the desktop tests' modules
-import devtools as dt
-import pagedesktop as pd
-import tarnvelgame as tg
+from harness import webharness as wh
+from harness import devtools as dt
+from harness import pagedesktop as pd
+from harness import tarnvelgame as tg
 import test_web_game as web
-import xharness as xh
+from harness import xharness as xh
 
 # A phone held upright: its viewport in CSS pixels, two device pixels to each.
 PHONE = {"width": 375, "height": 667, "deviceScaleFactor": 2, "mobile": True}

@@ -3,13 +3,13 @@ desktop's whole-game player, with every box and scene it checks, over headless C
 
 import time
 
-import webharness as wh  # first: it finds the desktop tests' modules
-from axtree import Tree
-import devtools as dt
-import pagedesktop as pd
-import tarnvelgame as tg
-import test_whole_game as whole
-import xharness as xh
+from harness import webharness as wh
+from harness.axtree import Tree
+from harness import devtools as dt
+from harness import pagedesktop as pd
+from harness import tarnvelgame as tg
+from e2e import test_whole_game as whole
+from harness import xharness as xh
 
 
 class PagePlayer(whole.WholeGamePlayer):

@@ -16,11 +16,9 @@ import subprocess
 import sys
 
 HERE = pathlib.Path(__file__).resolve().parent
-sys.path.insert(0, str(HERE.parent / "e2e"))
-sys.path.insert(0, str(HERE))
 
-import xharness  # noqa: E402
-import wineprefix  # noqa: E402
+from harness import xharness
+from harness import wineprefix
 
 
 def project_version(build):

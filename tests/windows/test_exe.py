@@ -23,16 +23,11 @@ import sys
 import time
 import unittest
 import zipfile
-import pathlib
 
-HERE = pathlib.Path(__file__).resolve().parent
-sys.path.insert(0, str(HERE.parent / "e2e"))
-sys.path.insert(0, str(HERE))
-
-import tarnvelgame as tg  # noqa: E402
-import wineprefix  # noqa: E402
-import xharness as xh  # noqa: E402
-from xharness import Config  # noqa: E402
+from harness import tarnvelgame as tg
+from harness import wineprefix
+from harness import xharness as xh
+from harness.xharness import Config
 
 # Under wine the X window class is the executable's file name, and so is the boxes' caption.
 tg.WINDOW_CLASS = r"^tarnvel\.exe$"

@@ -9,19 +9,14 @@ Wine shows nothing of the composition in the program's own field (the input meth
 itself), and places the input method's candidates where it likes: only the name typed is seen.
 """
 import argparse
-import pathlib
 import subprocess
 import sys
 import unittest
 
-HERE = pathlib.Path(__file__).resolve().parent
-sys.path.insert(0, str(HERE.parent / "e2e"))
-sys.path.insert(0, str(HERE))
-
-import imrig  # noqa: E402
-import tarnvelgame as tg  # noqa: E402
-import wineprefix  # noqa: E402
-import xharness as xh  # noqa: E402
+from harness import imrig
+from harness import tarnvelgame as tg
+from harness import wineprefix
+from harness import xharness as xh
 
 
 class Options:

@@ -9,19 +9,14 @@ typed from inside wine as an input method types them, SendInput's Unicode packet
                   --frames tarnvel_e2e_frames
 """
 import argparse
-import pathlib
 import sys
 import unittest
 
-HERE = pathlib.Path(__file__).resolve().parent
-sys.path.insert(0, str(HERE.parent / "e2e"))
-sys.path.insert(0, str(HERE))
-
-import othernames as on  # noqa: E402
-import tarnvelgame as tg  # noqa: E402
-import test_exe  # noqa: E402
-import xharness as xh  # noqa: E402
-from xharness import Config  # noqa: E402
+from harness import othernames as on
+from harness import tarnvelgame as tg
+import test_exe
+from harness import xharness as xh
+from harness.xharness import Config
 
 PROMPT_CAPTION = "Tarnvel County Registrar"
 

@@ -12,11 +12,9 @@ import sys
 import unittest
 
 HERE = pathlib.Path(__file__).resolve().parent
-sys.path.insert(0, str(HERE.parent / "e2e"))
-sys.path.insert(0, str(HERE))
 
-import wineprefix  # noqa: E402
-import xharness  # noqa: E402
+from harness import wineprefix
+from harness import xharness
 
 RUNNER = HERE.parent.parent / "cmake" / "wine-run.sh"
 ARGS = None

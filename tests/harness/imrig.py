@@ -15,7 +15,7 @@ import subprocess
 import tempfile
 import time
 
-import xharness as xh
+from harness import xharness as xh
 
 # Each engine's settings, so that it composes from the first key: the key file that GLib's
 # settings read (GSETTINGS_BACKEND=keyfile), by the schemas' paths. The Korean engine gives back

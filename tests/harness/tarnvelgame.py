@@ -6,8 +6,8 @@ import subprocess
 import tempfile
 import time
 
-import xharness as xh
-from xharness import Config
+from harness import xharness as xh
+from harness.xharness import Config
 
 WINDOW_CLASS = "^Tarnvel$"
 PROMPT = "^Tarnvel County Registrar$"

@@ -15,7 +15,7 @@ import shutil
 import subprocess
 import tempfile
 
-import xharness as xh
+from harness import xharness as xh
 
 # Each manager with its command line, xfwm4 and mutter compositing as players have them.
 MANAGERS = {

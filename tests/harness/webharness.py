@@ -1,15 +1,21 @@
 """What the page's tests share: the site, the browser, and the desktop tests' configuration."""
 
 import argparse
+import importlib.util
 import os
 import sys
 import unittest
 
-HERE = os.path.dirname(os.path.abspath(__file__))
-sys.path.insert(0, os.path.join(HERE, "..", "e2e"))
+from harness import devtools as dt
+from harness import xharness as xh
 
-import devtools as dt  # noqa: E402
-import xharness as xh  # noqa: E402
+
+def site_server(folder):
+    """The serve module that ships in the built site folder, loaded from its file."""
+    spec = importlib.util.spec_from_file_location("serve", os.path.join(folder, "serve.py"))
+    serve = importlib.util.module_from_spec(spec)
+    spec.loader.exec_module(serve)
+    return serve
 
 
 class Site:

@@ -11,7 +11,7 @@ import tempfile
 import threading
 import time
 
-import devtools as dt
+from harness import devtools as dt
 
 # WebDriver's code points for the keys that the harness names by their KeyboardEvent.key.
 SPECIAL_KEYS = {"Escape": "\ue00c", "Enter": "\ue007", "Shift": "\ue008", "Backspace": "\ue003",

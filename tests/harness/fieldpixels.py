@@ -1,7 +1,7 @@
 """Where things are in a screenshot of the name prompt: the caret in its field, the OK button."""
 
-import tarnvelgame as tg
-import xharness as xh
+from harness import tarnvelgame as tg
+from harness import xharness as xh
 
 WHITE = (0xFF, 0xFF, 0xFF)
 

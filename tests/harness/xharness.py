@@ -607,10 +607,10 @@ def desktop(**options):
     sway (waylandrig.py), or Xvfb under a window manager (wmrig.py); a context manager with
     XServer's methods."""
     if Config.rig == "sway":
-        import waylandrig
+        from harness import waylandrig
         return waylandrig.SwayServer(**options)
     if Config.rig in ("openbox", "xfwm4", "mutter", "i3"):
-        import wmrig
+        from harness import wmrig
         return wmrig.ManagedXServer(Config.rig, **options)
     if Config.rig != "xvfb":
         raise HarnessError(f"no rig named {Config.rig!r}")

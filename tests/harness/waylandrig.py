@@ -16,7 +16,7 @@ import subprocess
 import tempfile
 import time
 
-import xharness as xh
+from harness import xharness as xh
 
 # The desktop's repeat delay and rate, unlike both SDL's and the class library's defaults, so
 # that a test sees whose are used.

@@ -1,8 +1,8 @@
 """Names in other scripts on the pause line, as every platform's tests look at them: the names,
 and what is seen of them in a screenshot of the message line."""
 
-import tarnvelgame as tg
-import xharness as xh
+from harness import tarnvelgame as tg
+from harness import xharness as xh
 
 JAPANESE = "\u30b2\u30fc\u30e0"        # ゲーム
 OTHER_JAPANESE = "\u30f0\u30f1\u30f2"  # ヰヱヲ: boxes alike would draw both alike

@@ -11,9 +11,9 @@ import base64
 import re
 import time
 
-import devtools as dt
-import tarnvelgame as tg
-import xharness as xh
+from harness import devtools as dt
+from harness import tarnvelgame as tg
+from harness import xharness as xh
 
 # xdotool's key names, as the desktop's tests use them: (key, code, virtual key, text).
 NAMED_KEYS = {
