@@ -86,20 +86,6 @@ def measure_startup(server, env, args):
     return game, bare
 
 
-def percent(taken):
-    cpu, _, elapsed = taken
-    return 100.0 * cpu / elapsed if elapsed else float("nan")
-
-
-def per_second(taken):
-    _, switches, elapsed = taken
-    return switches / elapsed if elapsed else float("nan")
-
-
-def ratio(a, b):
-    return f"{a / b:.2f}" if b > 0 else "-"
-
-
 def counter_runs(server, main, timeout=5):
     """Whether the tick counter in the main window's top left corner changes."""
     def corner():
@@ -132,7 +118,8 @@ def measure_running(server, env, args):
             sample = measure.Sample([game.pid, idle_bare.pid]).start()
             time.sleep(args.idle_seconds)
             taken = sample.stop()
-            results["idle"] = (percent(taken[game.pid]), percent(taken[idle_bare.pid]))
+            results["idle"] = (measure.percent(taken[game.pid]),
+                               measure.percent(taken[idle_bare.pid]))
             close(server, game, main)
 
     with start(server, env, args.bare, "--redraw-hz", "20") as busy_bare:
@@ -168,9 +155,10 @@ def measure_running(server, env, args):
                 held = taken
             if totals[game.pid][2] == 0:
                 raise xh.HarnessError("a box was up at every look: no steady play was measured")
-            results["play"] = (percent(totals[game.pid]), percent(totals[busy_bare.pid]))
-            results["play_wakeups"] = (per_second(totals[game.pid]),
-                                       per_second(totals[busy_bare.pid]))
+            results["play"] = (measure.percent(totals[game.pid]),
+                               measure.percent(totals[busy_bare.pid]))
+            results["play_wakeups"] = (measure.per_second(totals[game.pid]),
+                                       measure.per_second(totals[busy_bare.pid]))
             close(server, game, main)
     return results
 
@@ -227,7 +215,7 @@ def main():
             prefix.stop(env)
     g, b = statistics.median(game), statistics.median(bare)
     print(f"start-up to the first window (median of {args.runs}): tarnvel.exe {g:.0f} ms, "
-          f"bare_win32.exe {b:.0f} ms, ratio {ratio(g, b)}")
+          f"bare_win32.exe {b:.0f} ms, ratio {measure.ratio(g, b)}")
     g, b = running["idle"]
     print(f"CPU waiting for Esc ({args.idle_seconds:.0f} s): tarnvel.exe {g:.2f} %, "
           f"bare_win32.exe {b:.2f} %")
@@ -235,7 +223,7 @@ def main():
     gw, bw = running["play_wakeups"]
     print(f"CPU while playing ({args.play_seconds:.0f} s): tarnvel.exe {g:.2f} % "
           f"({gw:.0f} wake-ups a second), bare_win32.exe at 20 Hz {b:.2f} % ({bw:.0f} wake-ups "
-          f"a second), ratio {ratio(g, b)}")
+          f"a second), ratio {measure.ratio(g, b)}")
     size = os.path.getsize(args.exe)
     print(f"tarnvel.exe: {size} bytes ({size / 1024:.0f} KiB), "
           f"bare_win32.exe: {os.path.getsize(args.bare)} bytes")
