@@ -6,7 +6,6 @@ pasted into the prompt from another program's clipboard, as the desktop gives th
 import contextlib
 import os
 import subprocess
-import sys
 import tempfile
 import unittest
 
@@ -14,15 +13,13 @@ from harness import othernames as on
 from harness import tarnvelgame as tg
 from harness import xharness as xh
 
-# Another program that owns the clipboard (tests/sdl/ClipboardOwner.cpp), from the command line.
-CLIPBOARD_OWNER = None
 FONT_LIBRARIES = ("libfontconfig.so", "libfreetype.so", "libharfbuzz.so")
 
 
 @contextlib.contextmanager
 def clipboard(server, text):
     """Another program holds the text on the clipboard meanwhile."""
-    with subprocess.Popen([CLIPBOARD_OWNER, "UTF8_STRING", "65536", text, "120"],
+    with subprocess.Popen([xh.Config.clipboard_owner, "UTF8_STRING", "65536", text, "120"],
                           env=server.env(), stdin=subprocess.DEVNULL,
                           stdout=subprocess.PIPE) as owner:
         try:
@@ -119,8 +116,4 @@ class NamesTest(unittest.TestCase):
 
 
 if __name__ == "__main__":
-    if "--clipboard-owner" in sys.argv:
-        at = sys.argv.index("--clipboard-owner")
-        CLIPBOARD_OWNER = sys.argv[at + 1]
-        del sys.argv[at:at + 2]
     xh.main()

@@ -597,6 +597,7 @@ class Config:
     rig = "xvfb"     # the desktop that desktop() gives: "xvfb", or "sway" (waylandrig.py)
     keep = None      # a folder to keep screenshots of failures in, or None
     screenshot = None  # a PNG file for a test to write its best picture of the game to, or None
+    clipboard_owner = None  # a program owning the clipboard (tests/sdl/ClipboardOwner.cpp)
 
 
 RIGS = ("xvfb", "sway", "openbox", "xfwm4", "mutter", "i3")
@@ -648,9 +649,10 @@ def main():
     parser.add_argument("--rig", default="xvfb", choices=RIGS)
     parser.add_argument("--keep", default=os.environ.get("TARNVEL_E2E_KEEP"))
     parser.add_argument("--screenshot", default=os.environ.get("TARNVEL_E2E_SCREENSHOT"))
+    parser.add_argument("--clipboard-owner")
     args, rest = parser.parse_known_args()
     Config.exe, Config.assets = args.exe, args.assets
     Config.x11tool, Config.frames, Config.keep = args.x11tool, args.frames, args.keep
-    Config.screenshot = args.screenshot
+    Config.screenshot, Config.clipboard_owner = args.screenshot, args.clipboard_owner
     Config.waylandtool, Config.rig = args.waylandtool, args.rig
     unittest.main(module="__main__", argv=[sys.argv[0], "-v"] + rest)

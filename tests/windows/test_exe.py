@@ -15,7 +15,6 @@ is shipped in, with the player's README.
 Keys come through XTEST, except a held key: X gives wine no repeats, so the held Shift is sent
 from inside wine with SendInput, which repeats as a keyboard does.
 """
-import argparse
 import os
 import re
 import subprocess
@@ -27,6 +26,7 @@ import zipfile
 from harness import tarnvelgame as tg
 from harness import wineprefix
 from harness import xharness as xh
+from harness.wineprefix import Wine
 from harness.xharness import Config
 
 # Under wine the X window class is the executable's file name, and so is the boxes' caption.
@@ -42,19 +42,12 @@ STEERING_ATTEMPTS = 12
 HOLD_MS = 8000
 
 
-class Options:
-    wintool = None
-    prefix = None
-    version = None
-    zip = None
-
-
 class WineGame(tg.Game):
     """tarnvel.exe under wine; screenshots of the main window are of its client area."""
 
     def __init__(self, server, test, dpi=96):
         self.x = server
-        self.prefix = wineprefix.WinePrefix(Options.prefix)
+        self.prefix = wineprefix.WinePrefix(Wine.prefix)
         self.env = self.prefix.env(server.env())
         self.prefix.prepare(self.env, dpi)
         test.addCleanup(self.prefix.stop, self.env)
@@ -65,13 +58,13 @@ class WineGame(tg.Game):
         self.program.start()
 
     def wintool(self, *args, timeout=30):
-        return xh.Program(["wine", Options.wintool, *map(str, args)], self.env)
+        return xh.Program(["wine", Wine.wintool, *map(str, args)], self.env)
 
     def ask(self, *args):
         """What tarnvel_wintool prints, as lines. Now and then wine fails to start a program
         at all: each question is asked until it is answered."""
         def answer():
-            done = subprocess.run(["wine", Options.wintool, *map(str, args)], env=self.env,
+            done = subprocess.run(["wine", Wine.wintool, *map(str, args)], env=self.env,
                                   capture_output=True, text=True, timeout=120,
                                   stdin=subprocess.DEVNULL)
             return (done.stdout.splitlines() or [""]) if done.returncode == 0 else None
@@ -372,9 +365,9 @@ SYSTEM_DLLS = {"advapi32.dll", "dwmapi.dll", "gdi32.dll", "imm32.dll", "kernel32
 
 class ZipTest(unittest.TestCase):
     def test_the_zip_holds_the_exe_the_readme_and_the_licences_in_one_folder(self):
-        with zipfile.ZipFile(Options.zip) as archive:
+        with zipfile.ZipFile(Wine.zip) as archive:
             names = set(archive.namelist())
-            folder = f"tarnvel-{Options.version}-windows/"
+            folder = f"tarnvel-{Wine.version}-windows/"
             for name in ("tarnvel.exe", "README.txt", "licences/tarnvel-and-fonts.txt",
                          "licences/mingw-w64-runtime.txt", "licences/gcc-runtime.txt"):
                 self.assertIn(folder + name, names)
@@ -388,22 +381,22 @@ class ZipTest(unittest.TestCase):
             self.assertEqual(readme.count(b"\n"), readme.count(b"\r\n"), "a line ends in LF alone")
             text = readme.decode("ascii")
             for words in ("tarnvel.exe", "Extract All", "More info", "Run anyway",
-                          Options.version):
+                          Wine.version):
                 self.assertIn(words, text)
 
 
 class ExeFileTest(unittest.TestCase):
     def test_it_carries_its_icon_and_version_and_needs_no_dll_of_its_own(self):
-        prefix = wineprefix.WinePrefix(Options.prefix)
+        prefix = wineprefix.WinePrefix(Wine.prefix)
         windows_path = "Z:" + os.path.abspath(Config.exe).replace("/", "\\")
-        info = subprocess.run(["wine", Options.wintool, "exeinfo", windows_path],
+        info = subprocess.run(["wine", Wine.wintool, "exeinfo", windows_path],
                               env=prefix.env(), capture_output=True, text=True, timeout=120,
                               stdin=subprocess.DEVNULL)
         self.assertEqual(info.returncode, 0, info.stderr)
         lines = info.stdout.splitlines()
         self.assertIn("icon 16 24 32 48 64 256", lines)
         for line in ("ProductName=Vorns of Tarnvel", "OriginalFilename=tarnvel.exe",
-                     "FileVersion=" + Options.version):
+                     "FileVersion=" + Wine.version):
             self.assertIn(line, lines)
         dump = subprocess.run(["x86_64-w64-mingw32-objdump", "-p", Config.exe],
                               capture_output=True, text=True, check=True).stdout
@@ -418,27 +411,5 @@ class ExeFileTest(unittest.TestCase):
         self.assertIn("1970", header.get("Time/Date", ""), "the header carries a time of linking")
 
 
-def main():
-    parser = argparse.ArgumentParser()
-    parser.add_argument("--exe", required=True)
-    parser.add_argument("--wintool", required=True)
-    parser.add_argument("--prefix", required=True)
-    parser.add_argument("--assets", required=True)
-    parser.add_argument("--frames", required=True, help="a host build's tarnvel_e2e_frames")
-    parser.add_argument("--version", required=True, help="the version the exe must carry")
-    parser.add_argument("--zip", required=True, help="the zip that make windows packs")
-    parser.add_argument("--keep")
-    args, rest = parser.parse_known_args()
-    Config.exe = args.exe
-    Config.assets = args.assets
-    Config.frames = args.frames
-    Config.keep = args.keep
-    Options.wintool = args.wintool
-    Options.prefix = args.prefix
-    Options.version = args.version
-    Options.zip = args.zip
-    unittest.main(argv=[sys.argv[0], *rest], verbosity=2)
-
-
 if __name__ == "__main__":
-    main()
+    wineprefix.main(needs=("assets", "frames", "version", "zip"))

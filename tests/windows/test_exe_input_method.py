@@ -8,9 +8,7 @@ clipboard, holds it as text.
 Wine shows nothing of the composition in the program's own field (the input method draws it
 itself), and places the input method's candidates where it likes: only the name typed is seen.
 """
-import argparse
 import subprocess
-import sys
 import unittest
 
 from harness import imrig
@@ -19,21 +17,15 @@ from harness import wineprefix
 from harness import xharness as xh
 
 
-class Options:
-    exe = None
-    wintool = None
-    prefix = None
-
-
 class InputMethodUnderWine(unittest.TestCase):
     def test_a_name_composed_with_ibus_reaches_the_field(self):
         with xh.XServer() as x, imrig.IBus(x, "anthy", xim=True) as im:
-            prefix = wineprefix.WinePrefix(Options.prefix)
+            prefix = wineprefix.WinePrefix(wineprefix.Wine.prefix)
             # Xlib finds an input method only in a locale that it knows.
             env = prefix.env(im.env(LANG="C.UTF-8", LC_ALL="C.UTF-8"))
             prefix.prepare(env)
             self.addCleanup(prefix.stop, env)
-            program = xh.Program(["wine", Options.exe], env)
+            program = xh.Program(["wine", xh.Config.exe], env)
             self.addCleanup(program.stop)
             program.start()
             prompt = x.wait_window(tg.PROMPT)
@@ -44,7 +36,7 @@ class InputMethodUnderWine(unittest.TestCase):
 
             def copied():
                 x.key("ctrl+a", "ctrl+c", window=prompt)
-                done = subprocess.run(["wine", Options.wintool, "clipboard"], env=env,
+                done = subprocess.run(["wine", wineprefix.Wine.wintool, "clipboard"], env=env,
                                       capture_output=True, text=True, timeout=120,
                                       stdin=subprocess.DEVNULL)
                 try:
@@ -61,15 +53,5 @@ class InputMethodUnderWine(unittest.TestCase):
             x.wait_window(tg.MAIN)
 
 
-def main():
-    parser = argparse.ArgumentParser()
-    parser.add_argument("--exe", required=True)
-    parser.add_argument("--prefix", required=True)
-    parser.add_argument("--wintool", required=True)
-    args, rest = parser.parse_known_args()
-    Options.exe, Options.prefix, Options.wintool = args.exe, args.prefix, args.wintool
-    unittest.main(module="__main__", argv=[sys.argv[0], "-v"] + rest)
-
-
 if __name__ == "__main__":
-    main()
+    wineprefix.main()

@@ -8,15 +8,13 @@ typed from inside wine as an input method types them, SendInput's Unicode packet
     test_names.py --exe tarnvel.exe --wintool tarnvel_wintool.exe --prefix PREFIX --assets DIR
                   --frames tarnvel_e2e_frames
 """
-import argparse
-import sys
 import unittest
 
 from harness import othernames as on
 from harness import tarnvelgame as tg
+from harness import wineprefix
 import test_exe
 from harness import xharness as xh
-from harness.xharness import Config
 
 PROMPT_CAPTION = "Tarnvel County Registrar"
 
@@ -69,21 +67,5 @@ class WineNamesTest(unittest.TestCase):
         self.assertNotEqual(line, boxes, "the emoji is a box" + tg.keep(line, "wine-emoji"))
 
 
-def main():
-    parser = argparse.ArgumentParser()
-    parser.add_argument("--exe", required=True)
-    parser.add_argument("--wintool", required=True)
-    parser.add_argument("--prefix", required=True)
-    parser.add_argument("--assets", required=True)
-    parser.add_argument("--frames", required=True, help="a host build's tarnvel_e2e_frames")
-    parser.add_argument("--keep")
-    args, rest = parser.parse_known_args()
-    Config.exe, Config.assets, Config.frames, Config.keep = (args.exe, args.assets, args.frames,
-                                                             args.keep)
-    test_exe.Options.wintool = args.wintool
-    test_exe.Options.prefix = args.prefix
-    unittest.main(argv=[sys.argv[0], *rest], verbosity=2)
-
-
 if __name__ == "__main__":
-    main()
+    wineprefix.main(needs=("assets", "frames"))
