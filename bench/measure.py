@@ -1,9 +1,11 @@
 #!/usr/bin/env python3
 """Measures the real game under Xvfb beside the bare SDL2 comparator, in the same run.
 
-    PYTHONPATH=tests python3 bench/measure.py [--build DIR] [--runs N] [--idle-seconds S] [--play-seconds S]
+    python3 bench/measure.py [--build DIR] [--runs N] [--idle-seconds S] [--play-seconds S]
                              [--dialogue-seconds S] [--pacing-seconds S] [--startup-only]
                              [--json FILE]
+
+It imports the package tests/harness: run it with PYTHONPATH=tests, as the Makefile does.
 
 DIR is a build folder configured with -DTARNVEL_TESTS=ON -DTARNVEL_BENCH=ON (default: build),
 holding app/tarnvel, bench/tarnvel_dog_episode, bench/comparator/bare_sdl and

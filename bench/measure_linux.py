@@ -1,7 +1,9 @@
 #!/usr/bin/env python3
 """Measures the game on X11 and on Wayland, beside the bare SDL2 comparator on each.
 
-    PYTHONPATH=tests python3 bench/measure_linux.py [--build DIR] [--runs N] [--idle-seconds S]
+    python3 bench/measure_linux.py [--build DIR] [--runs N] [--idle-seconds S]
+
+It imports the package tests/harness: run it with PYTHONPATH=tests, as the Makefile does.
 
 DIR is a build folder configured with -DTARNVEL_TESTS=ON -DTARNVEL_BENCH=ON (default: build),
 holding app/tarnvel, bench/comparator/bare_sdl, tests/e2e/tarnvel_x11tool and

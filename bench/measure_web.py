@@ -2,8 +2,10 @@
 """Measures the game's page beside bare pages, in headless Chromium and in headless Firefox, in
 the same run.
 
-    PYTHONPATH=tests python3 bench/measure_web.py [--site DIR] [--runs N] [--idle-seconds S] [--play-seconds S]
+    python3 bench/measure_web.py [--site DIR] [--runs N] [--idle-seconds S] [--play-seconds S]
                                  [--browsers chromium,firefox]
+
+It imports the package tests/harness: run it with PYTHONPATH=tests, as the Makefile does.
 
 DIR is the site that `make web` builds (default: build-web/site), served as serve.py serves it
 (compressed). Printed, for each browser:

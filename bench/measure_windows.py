@@ -1,7 +1,9 @@
 #!/usr/bin/env python3
 """Measures tarnvel.exe under wine in Xvfb beside the bare Win32 program, in the same run.
 
-    PYTHONPATH=tests python3 bench/measure_windows.py --build DIR [--runs N] [--idle-seconds S] [--play-seconds S]
+    python3 bench/measure_windows.py --build DIR [--runs N] [--idle-seconds S] [--play-seconds S]
+
+It imports the package tests/harness: run it with PYTHONPATH=tests, as the Makefile does.
 
 DIR is the Windows build folder (make windows), holding app/windows/tarnvel.exe and
 bench/windows/bare_win32.exe, and the wine prefix that make test-windows made.

@@ -18,7 +18,7 @@ foreach(rig openbox xfwm4 mutter i3 sway)
              WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
     set_tests_properties(e2e_${rig}_${suite} PROPERTIES LABELS e2e TIMEOUT 300
                          ENVIRONMENT
-                         "TARNVEL_E2E_KEEP=${CMAKE_CURRENT_BINARY_DIR}/screenshots/${rig};PYTHONPATH=${PROJECT_SOURCE_DIR}/tests")
+                         "TARNVEL_E2E_KEEP=${CMAKE_CURRENT_BINARY_DIR}/screenshots/${rig};${TARNVEL_PYTHONPATH}")
   endforeach()
 endforeach()
 # The X server going away under the game, on an Xvfb of the test's own.
@@ -27,7 +27,7 @@ add_test(NAME e2e_display_loss
                  --exe $<TARGET_FILE:tarnvel> --assets ${PROJECT_SOURCE_DIR}/assets
                  --x11tool $<TARGET_FILE:tarnvel_x11tool> --frames $<TARGET_FILE:tarnvel_e2e_frames>
          WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
-set_tests_properties(e2e_display_loss PROPERTIES LABELS e2e TIMEOUT 300 ENVIRONMENT PYTHONPATH=${PROJECT_SOURCE_DIR}/tests)
+set_tests_properties(e2e_display_loss PROPERTIES LABELS e2e TIMEOUT 300 ENVIRONMENT ${TARNVEL_PYTHONPATH})
 # As on Xvfb alone: whole games, and steps that a crash cuts short.
 set_tests_properties(e2e_openbox_whole_game e2e_sway_whole_game e2e_openbox_desktop
                      PROPERTIES TIMEOUT 900)
