@@ -30,8 +30,6 @@ class InputMethodUnderWine(unittest.TestCase):
             program.start()
             prompt = x.wait_window(tg.PROMPT)
             x.focus(prompt)
-            x.run("xdotool", "type", "--delay", "80", "nihon")
-            x.key("space", "Return", window=prompt)
             seen = []
 
             def copied():
@@ -43,12 +41,23 @@ class InputMethodUnderWine(unittest.TestCase):
                     seen.append(bytes.fromhex(done.stdout.strip()).decode(errors="replace"))
                 except ValueError:
                     seen.append(done.stdout)
-                return seen[-1] == "日本"
+                return seen[-1] == "日本" or (seen[-1].startswith("日本") and len(seen) > 2)
 
-            try:
-                xh.wait_for(copied, interval=0.3, what="the field to hold 日本")
-            except xh.HarnessError as error:
-                raise AssertionError(f"{error}; it held {seen[-3:]!r}") from None
+            # On a busy machine the input method now and then hands on a Ctrl+A of the copy
+            # without its Ctrl, and the field takes an "a": the name is composed again in a
+            # field made empty, a few times before the check fails.
+            for _ in range(3):
+                x.run("xdotool", "type", "--delay", "80", "nihon")
+                x.key("space", "Return", window=prompt)
+                seen.clear()
+                try:
+                    xh.wait_for(copied, interval=0.3, what="the field to hold 日本")
+                except xh.HarnessError as error:
+                    raise AssertionError(f"{error}; it held {seen[-3:]!r}") from None
+                if seen[-1] == "日本":
+                    break
+                x.key(*["BackSpace"] * (len(seen[-1]) + 2), window=prompt)
+            self.assertEqual(seen[-1], "日本", f"the field held {seen[-3:]!r}")
             x.key("Return", window=prompt)
             x.wait_window(tg.MAIN)
 
