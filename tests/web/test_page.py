@@ -76,7 +76,7 @@ class PageTest(wh.PageTestCase):
                 self.start()
                 prompt = self.game.wait_prompt()
                 self.assertEqual(self.x.scale(), scale)
-                image = dt.wait_for(lambda: self.x.screenshot(prompt), what="the prompt")
+                dt.wait_for(lambda: self.x.screenshot(prompt), what="the prompt")
                 if width < 521:
                     # Too narrow for the game: it is shown from the left edge, and the page
                     # can be scrolled to the rest.
@@ -86,7 +86,19 @@ class PageTest(wh.PageTestCase):
                         ".documentElement.scrollWidth >= r.width]; })()")
                     self.assertEqual(place, [0, (height - 271) // 2, True])
                     continue
-                self.assertEqual(self.shown_on_screen(prompt), image)
+                # At 2 and 3 the prompt is drawn again when the glyph table of that scale
+                # has come, which may be between the two looks: the screen shows the canvas
+                # as it is once both agree.
+                shown = []
+
+                def agree():
+                    shown[:] = [self.shown_on_screen(prompt), self.x.screenshot(prompt)]
+                    return shown[0] == shown[1]
+
+                try:
+                    dt.wait_for(agree, what="the screen to show the prompt's canvas")
+                except dt.DevToolsError:
+                    self.assertEqual(shown[0], shown[1])
                 self.assertEqual(self.browser.evaluate(
                     "getComputedStyle(document.getElementById('tarnvel-window-%d'))"
                     ".imageRendering" % prompt), "pixelated")
