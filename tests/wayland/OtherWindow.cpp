@@ -14,10 +14,10 @@ int main(int argc, char** argv) {
     const int height = argc == 3 ? std::atoi(argv[2]) : 64;
     try {
         TSdlDesktop desktop("tarnvel-other");
-        TWindowSpec spec;
-        spec.Caption = "Another program";
-        spec.ClientSize = {width, height};
-        const TWindowId window = desktop.CreateWindow(spec);
+        TWindowSpec request;
+        request.Caption = "Another program";
+        request.ClientSize = {width, height};
+        const TWindowId window = desktop.CreateWindow(request);
         desktop.ShowWindow(window, 0, 0, TPlacement::At);
         const TBitmap frame(width, height, RGB(90, 20, 120));
         desktop.Present(window, frame, {{0, 0, width, height}});

@@ -27,10 +27,10 @@ protected:
         // The seat has a keyboard only once this is there.
         Input = std::make_unique<TWaylandInput>(Sway->Socket());
         Desktop = std::make_unique<TSdlDesktop>("tarnvel-test");
-        TWindowSpec spec;
-        spec.Caption = "Wayland";
-        spec.ClientSize = {120, 80};
-        Window = Desktop->CreateWindow(spec);
+        TWindowSpec request;
+        request.Caption = "Wayland";
+        request.ClientSize = {120, 80};
+        Window = Desktop->CreateWindow(request);
         Desktop->ShowWindow(Window, 0, 0, TPlacement::At);
         Desktop->Present(Window, TBitmap(120, 80, RGB(10, 20, 30)), {{0, 0, 120, 80}});
         // The window has the keyboard, and with it the selection, once it says so.
